@@ -1,0 +1,185 @@
+#include "calculator/dumo.h"
+
+#include "calculator/bands.h"
+#include "calculator/pickers.h"
+#include "forms/convert.h"
+#include "front/form1.h"
+
+namespace calculator {
+
+using namespace forms;
+
+Dumo& dumo()
+{
+    return Program::get().instance<Dumo>(QStringLiteral("dumo"));
+}
+
+Label* Dumo::Label1(int band) { load(); return label1_.at(static_cast<size_t>(band)); }
+Label* Dumo::Label2() { load(); return label2_; }
+Label* Dumo::Label3() { load(); return label3_; }
+Label* Dumo::Label6() { load(); return label6_; }
+TextBox* Dumo::Text1() { load(); return text1_; }
+CommandButton* Dumo::Command1() { load(); return command1_; }
+CommandButton* Dumo::Command2() { load(); return command2_; }
+
+namespace {
+
+// The drawing is part of the window's design: decoded once, shown at every
+// load.
+const QPixmap& capacitorDrawing()
+{
+    static const QPixmap drawing = designPicture(QStringLiteral(":/tolvaria/capacitor.jpg"));
+    return drawing;
+}
+
+Label* resultLabel(QWidget* form, const Geometry& g)
+{
+    auto* label = new Label(form);
+    place(label, g);
+    label->setBackColor(highlightText);
+    label->setForeColor(buttonText);
+    label->setFace(QStringLiteral("Tahoma"), 9.75, true);
+    label->setCentred(true);
+    label->setAutoSize(true);
+    return label;
+}
+
+} // namespace
+
+void Dumo::design(FormWidget& form)
+{
+    form.setDesign({QStringLiteral("Velmora"), 4965, 3285, 5160, 4920, Border::FixedSingle, true,
+                    highlightText});
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    form.setFont(font);
+    form.setPicture(capacitorDrawing());
+
+    for (int band = 0; band < 5; ++band) {
+        auto* label = new Label(&form, band);
+        place(label, {1305, 720 + 240 * band, 2625, 135});
+        label->setBackColor(unpaintedBand);
+        QObject::connect(label, &Label::clicked, label,
+                         handler([this](int index) { Label1_Click(index); }));
+        label1_[static_cast<size_t>(band)] = label;
+    }
+    label2_ = resultLabel(&form, {2550, 2640, 75, 240});
+    label3_ = resultLabel(&form, {2520, 3120, 75, 240});
+
+    // Covers a stray stroke of the drawing.
+    label6_ = new Label(&form);
+    place(label6_, {3960, 480, 135, 255});
+    label6_->setBackColor(highlightText);
+
+    // Below the client area: never seen, but it takes the focus and keys.
+    text1_ = new TextBox(&form);
+    place(text1_, {960, 6000, 615, 285});
+    text1_->setText(QStringLiteral("Text1"));
+
+    command2_ = new CommandButton(&form);
+    place(command2_, {1800, 4320, 735, 375});
+    command2_->setBackColor(highlightText);
+    QObject::connect(command2_, &QPushButton::clicked, command2_,
+                     handler([this] { Command2_Click(); }));
+
+    command1_ = new CommandButton(&form);
+    place(command1_, {2640, 4320, 735, 375});
+    command1_->setBackColor(highlightText);
+    QObject::connect(command1_, &QPushButton::clicked, command1_,
+                     handler([this] { Command1_Click(); }));
+
+    form.setDefaultButton(command2_);
+    form.setCancelButton(command1_);
+    form.setTabOrder({command1_, command2_, text1_});
+}
+
+void Dumo::onLoad()
+{
+    command2_->setPicture(loadPicture(QStringLiteral("namayesh.bmp")));
+    command1_->setPicture(loadPicture(QStringLiteral("khoroj.bmp")));
+}
+
+void Dumo::onUnload()
+{
+    front::form1().show();
+}
+
+// Paints the active band with the colour in the mailbox, unchanged.
+void Dumo::onActivate()
+{
+    for (int band = 0; band < 5; ++band)
+        if (active[static_cast<size_t>(band)])
+            Label1(band)->setBackColor(Text1()->backColor());
+}
+
+void Dumo::Label1_Click(int index)
+{
+    const auto k = static_cast<size_t>(index);
+    active.fill(false);
+    active[k] = true;
+    chosen[k] = true;
+    Picker& picker = pickerOfBand(index);
+    picker.show();
+    picker.Text1()->setText(QStringLiteral("3"));
+}
+
+void Dumo::Command1_Click()
+{
+    unloadPickers();
+    unload();
+    front::form1().show();
+}
+
+void Dumo::Command2_Click()
+{
+    for (bool c : chosen) {
+        if (!c) {
+            Program::get().messageBox(QStringLiteral("Please Select The Lines Color !"));
+            return;
+        }
+    }
+
+    std::array<Colour, 5> colours{};
+    for (int band = 0; band < 5; ++band)
+        colours[static_cast<size_t>(band)] = Label1(band)->backColor();
+
+    std::array<QString, 5> texts;
+    for (size_t band = 0; band < 5; ++band) {
+        const QString colour = intToText(colours[band]);
+        switch (band) {
+        case 0:
+        case 1:
+            texts[band] = intToText(tr12(colour));
+            break;
+        case 2:
+            texts[band] = tr3(colour);
+            break;
+        case 3:
+            texts[band] = toler4(colour);
+            break;
+        default:
+            texts[band] = volt(colour);
+            break;
+        }
+    }
+
+    const QString digits =
+        numberToSignText(readNumber(texts[0])) + numberToSignText(readNumber(texts[1]));
+    const double twoDigits = readNumber(trimBlanks(digits));
+    const double multiplier = readNumber(texts[2]);
+    const double picofarads = twoDigits * multiplier;
+    const QString pf = numberToText(picofarads) + QStringLiteral(" (") + texts[3]
+                       + QStringLiteral(") ") + QStringLiteral("P.F");
+
+    if (picofarads >= 10000) {
+        Label2()->setFontSize(8.5);
+        const double nanofarads = picofarads / 1000;
+        Label2()->setCaption(pf + QStringLiteral(" = ") + numberToText(nanofarads)
+                             + QStringLiteral(" N.F"));
+    } else {
+        Label2()->setCaption(pf);
+    }
+    Label3()->setCaption(texts[4]);
+}
+
+} // namespace calculator

@@ -1,0 +1,129 @@
+#pragma once
+// The controls the windows are made of. Geometry is given in twips, 15 to a
+// pixel; colours as the program stores them.
+
+#include "forms/colour.h"
+
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+namespace forms {
+
+inline constexpr int twipsPerPixel = 15;
+
+struct Geometry {
+    int left, top, width, height; // twips
+};
+
+// Places a control at its design geometry within its window.
+void place(QWidget* control, const Geometry& g);
+
+class Label : public QWidget {
+    Q_OBJECT
+public:
+    explicit Label(QWidget* parent, int index = 0);
+
+    int index() const { return index_; }
+
+    const QString& caption() const { return caption_; }
+    void setCaption(const QString& caption);
+
+    Colour backColor() const { return back_; }
+    void setBackColor(Colour c);
+    Colour foreColor() const { return fore_; }
+    void setForeColor(Colour c);
+
+    void setFace(const QString& family, double points, bool bold = false, bool italic = false);
+    double fontSize() const { return font().pointSizeF(); }
+    // Only the size changes; face, weight and slant stay.
+    void setFontSize(double points);
+
+    void setCentred(bool on) { centred_ = on; update(); }
+    void setBorder(bool on) { border_ = on; update(); }
+
+    // An auto-sized label fits its caption and keeps its horizontal centre
+    // where it was when auto-size was turned on.
+    void setAutoSize(bool on);
+    bool autoSize() const { return autoSize_; }
+    double centreX() const { return centre_; } // pixels
+
+signals:
+    void clicked(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void fit();
+
+    int index_;
+    QString caption_;
+    Colour back_ = highlightText;
+    Colour fore_ = buttonText;
+    bool centred_ = false;
+    bool border_ = false;
+    bool autoSize_ = false;
+    bool pressed_ = false;
+    double centre_ = 0;
+};
+
+// Text box; a box placed outside its window's client area still takes the
+// focus in tab order and typed keys.
+class TextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget* parent);
+    Colour backColor() const { return back_; }
+    void setBackColor(Colour c);
+
+private:
+    Colour back_ = windowBackground;
+};
+
+// Command button in picture style: the face is the picture alone.
+class CommandButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit CommandButton(QWidget* parent);
+    void setPicture(const QPixmap& picture);
+    const QPixmap& picture() const { return picture_; }
+    void setBackColor(Colour c);
+    Colour backColor() const { return back_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap picture_;
+    Colour back_ = systemColour(15);
+};
+
+// Image box that stretches its picture to its own size.
+class ImageBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit ImageBox(QWidget* parent);
+    void setPicture(const QPixmap& picture);
+    const QPixmap& picture() const { return picture_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap picture_;
+};
+
+// A picture file of the program folder: the folder and the name joined with
+// this system's separator.
+QString programPath(const QString& fileName);
+// Reads a picture from the program folder; throws Failure naming the path.
+QPixmap loadPicture(const QString& fileName);
+// Reads a picture stored with the program (a resource path).
+QPixmap designPicture(const QString& resource);
+
+} // namespace forms
