@@ -179,8 +179,15 @@ void Program::activate(Window* w)
     });
 }
 
+void Program::expect(Window* w)
+{
+    expected_ = w;
+    expectedSince_.start();
+}
+
 void Program::shown(Window* w)
 {
+    expect(w);
     pending_ = w;
     if (depth_ == 0)
         scheduleSettle();
@@ -192,6 +199,8 @@ void Program::unloaded(Window* w, FormWidget* form)
         active_ = nullptr;
     if (pending_ == w)
         pending_ = nullptr;
+    if (expected_ == w)
+        expected_ = nullptr;
     for (QTimer* t : form->findChildren<QTimer*>())
         t->stop();
     form->hide();
@@ -203,7 +212,18 @@ void Program::unloaded(Window* w, FormWidget* form)
 
 void Program::systemActivated(Window* w)
 {
-    if (ended_ || w == active_)
+    if (ended_)
+        return;
+    // The window system reports activations some time after they were asked
+    // for, and may report a window of its own choosing in between.
+    constexpr qint64 staleAfterMs = 1000;
+    if (expected_ == w)
+        expected_ = nullptr;
+    else if (expected_ && expectedSince_.elapsed() < staleAfterMs)
+        return;
+    else
+        expected_ = nullptr;
+    if (w == active_)
         return;
     pending_ = w;
     if (depth_ == 0)
@@ -238,6 +258,7 @@ bool Program::eventFilter(QObject* watched, QEvent* event)
         // the click it begins is handled.
         if (w != active_) {
             pending_ = nullptr;
+            expect(w); // the window system activates it too, a little later
             activate(w);
             return ended_ || !w->loaded();
         }
@@ -268,7 +289,7 @@ void Program::shutdown()
         delete f.data();
     graveyard_.clear();
     deferred_.clear();
-    active_ = pending_ = nullptr;
+    active_ = pending_ = expected_ = nullptr;
 }
 
 void Program::reset()

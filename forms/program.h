@@ -5,6 +5,7 @@
 
 #include "forms/host.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -96,6 +97,7 @@ private:
     void scheduleSettle();
     void settle();
     void activate(Window* w);
+    void expect(Window* w);
     static Window* windowOf(QObject* o);
 
     Host defaultHost_;
@@ -107,6 +109,10 @@ private:
     std::deque<Deferred> deferred_;
     Window* active_ = nullptr;
     Window* pending_ = nullptr;
+    // The window the program last asked the window system to activate; until
+    // that is confirmed, reports about other windows are stale.
+    Window* expected_ = nullptr;
+    QElapsedTimer expectedSince_;
     int depth_ = 0;
     bool settleQueued_ = false;
     quint64 generation_ = 0; // reset() makes queued settles stale

@@ -52,8 +52,31 @@ const char* faultName(Fault f)
     return "?";
 }
 
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+// The offscreen platform has no stacking order; its complaint about raise()
+// says nothing about the program.
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message == QLatin1String("This plugin does not support raise()"))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, message);
+    else
+        qt_message_output(type, context, message);
+}
+
+} // namespace
+
 ProgramFixture::ProgramFixture()
 {
+    static const bool quiet = [] {
+        previousHandler = qInstallMessageHandler(quietHandler);
+        return true;
+    }();
+    Q_UNUSED(quiet);
     const QDir assets(QStringLiteral(TOLVARIA_ASSETS));
     for (const QString& name : assets.entryList({QStringLiteral("*.bmp")}, QDir::Files))
         QFile::copy(assets.filePath(name), dir_.filePath(name));
