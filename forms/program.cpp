@@ -269,8 +269,9 @@ bool Program::eventFilter(QObject* watched, QEvent* event)
     FormWidget* form = w->form_;
     CommandButton* target = nullptr;
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        target = qobject_cast<CommandButton*>(QApplication::focusWidget());
-        if (!target || target->window() != form)
+        // Keys arrive at the focused control first.
+        target = qobject_cast<CommandButton*>(watched);
+        if (!target)
             target = form->defaultButton();
     } else if (key->key() == Qt::Key_Escape) {
         target = form->cancelButton();
