@@ -1,6 +1,7 @@
 #include "forms/window.h"
 
 #include "forms/controls.h"
+#include "forms/x11.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -106,8 +107,11 @@ void FormWidget::setTabOrder(const std::vector<QWidget*>& order)
 
 void FormWidget::showActive()
 {
-    if (!isVisible())
+    if (!isVisible()) {
+        if (!design_.taskbar)
+            keepOffTaskbar(this);
         show();
+    }
     raise();
     activateWindow();
     if (focusPending_) {

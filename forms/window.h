@@ -65,11 +65,7 @@ protected:
                 [this, id, f, args...] {
                     if (!form_ || loadId_ != id)
                         return;
-                    // Signals may carry more than the handler takes.
-                    if constexpr (std::is_invocable_v<F, decltype(args)...>)
-                        f(args...);
-                    else
-                        f();
+                    callTaking(f, args...);
                 },
                 mergeKey);
         };
@@ -79,6 +75,19 @@ private:
     friend class Program;
     friend class FormWidget;
     void discard();
+
+    // Signals may carry more than the handler takes. The test sits in a
+    // template of its own so that the branch not taken is never compiled:
+    // inside handler() the call without arguments would not depend on the
+    // signal's arguments, and a compiler may reject it there.
+    template <class F, class... A>
+    static void callTaking(const F& f, const A&... args)
+    {
+        if constexpr (std::is_invocable_v<const F&, const A&...>)
+            f(args...);
+        else
+            f();
+    }
 
     QString name_;
     FormWidget* form_ = nullptr;
