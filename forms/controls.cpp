@@ -2,7 +2,9 @@
 
 #include "forms/program.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -212,23 +214,81 @@ QString programPath(const QString& fileName)
 
 namespace {
 
+quint32 le32(const QByteArray& b, qsizetype at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(b.constData()) + at;
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+quint16 le16(const QByteArray& b, qsizetype at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(b.constData()) + at;
+    return quint16(p[0] | p[1] << 8);
+}
+
+// Qt decodes a BMP or JPEG that ends before its data does without complaint,
+// making up the missing pixels. Such a file is no picture to show.
+bool cutShort(const QByteArray& bytes, const QByteArray& format)
+{
+    const qsizetype size = bytes.size();
+    if (format == "bmp" && size >= 26) {
+        if (le32(bytes, 2) > quint64(size))
+            return true;
+        const quint32 header = le32(bytes, 14);
+        qint64 width = 0, height = 0, bits = 0, compression = 0;
+        if (header == 12) {
+            width = le16(bytes, 18);
+            height = le16(bytes, 20);
+            bits = size >= 26 ? le16(bytes, 24) : 0;
+        } else if (header >= 40 && size >= 34) {
+            width = qint32(le32(bytes, 18));
+            height = qint32(le32(bytes, 22));
+            bits = le16(bytes, 28);
+            compression = le32(bytes, 30);
+        }
+        const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
+        if (uncompressed && width > 0 && bits > 0) {
+            const qint64 row = (width * bits + 31) / 32 * 4;
+            return qint64(le32(bytes, 10)) + row * qAbs(height) > size;
+        }
+        return false;
+    }
+    if (format == "jpeg") {
+        // A whole JPEG ends with its end-of-image marker.
+        return !bytes.right(64).contains("\xFF\xD9");
+    }
+    return false;
+}
+
 QPixmap readPicture(const QString& path)
 {
     const QFileInfo info(path);
     QString reason;
-    if (!info.exists())
+    if (!info.exists()) {
         reason = QStringLiteral("the file does not exist");
-    else if (info.isDir())
+    } else if (info.isDir()) {
         reason = QStringLiteral("it is a folder, not a file");
-    else {
-        QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);
-        const QImage image = reader.read();
-        if (!image.isNull())
-            return QPixmap::fromImage(image);
-        reason = info.size() == 0 ? QStringLiteral("the file is empty")
-                                  : QStringLiteral("it is not a picture that can be read (%1)")
-                                        .arg(reader.errorString());
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            reason = QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
+        } else {
+            const QByteArray bytes = file.readAll();
+            QBuffer buffer;
+            buffer.setData(bytes);
+            QImageReader reader(&buffer);
+            const QByteArray format = reader.format(); // gone once read
+            const QImage image = reader.read();
+            if (bytes.isEmpty())
+                reason = QStringLiteral("the file is empty");
+            else if (image.isNull())
+                reason = QStringLiteral("it is not a picture that can be read (%1)")
+                             .arg(reader.errorString());
+            else if (cutShort(bytes, format))
+                reason = QStringLiteral("the picture in it is cut short");
+            else
+                return QPixmap::fromImage(image);
+        }
     }
     throw Failure(QStringLiteral("Could not load the picture\n%1\n\nbecause %2.")
                       .arg(QDir::toNativeSeparators(path), reason)

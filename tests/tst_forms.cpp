@@ -8,6 +8,7 @@
 #include "forms/window.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPointer>
 #include <QTest>
 
@@ -132,6 +133,8 @@ private slots:
     void twips();
     void autoSizeKeepsCentre();
     void programFolderAtRoot();
+    void picturesCutShort_data();
+    void picturesCutShort();
     void generatorSequence();
 };
 
@@ -481,6 +484,42 @@ void TestForms::programFolderAtRoot()
     QCOMPARE(programPath(QStringLiteral("sher.bmp")), QStringLiteral("/sher.bmp"));
     fx.host.folder = QStringLiteral("/opt/tolvaria");
     QCOMPARE(programPath(QStringLiteral("sher.bmp")), QStringLiteral("/opt/tolvaria/sher.bmp"));
+}
+
+void TestForms::picturesCutShort_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("keep"); // bytes kept; 0 keeps the whole file
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("whole bmp") << "untitled.bmp" << 0 << true;
+    QTest::newRow("bmp one byte short") << "untitled.bmp" << -1 << false;
+    QTest::newRow("bmp header only") << "untitled.bmp" << 54 << false;
+    QTest::newRow("whole jpeg under another name") << "capacitor.jpg" << 0 << true;
+    QTest::newRow("jpeg cut in half") << "capacitor.jpg" << 4000 << false;
+}
+
+void TestForms::picturesCutShort()
+{
+    QFETCH(QString, source);
+    QFETCH(int, keep);
+    QFETCH(bool, loads);
+    ProgramFixture fx;
+    QFile in(QStringLiteral(TOLVARIA_ASSETS "/") + source);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    if (keep != 0)
+        bytes = keep < 0 ? bytes.chopped(-keep) : bytes.left(keep);
+    QFile out(fx.path(QStringLiteral("picture.bmp")));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    bool loaded = false;
+    try {
+        loaded = !loadPicture(QStringLiteral("picture.bmp")).isNull();
+    } catch (const Failure& f) {
+        QVERIFY(QString::fromUtf8(f.what()).contains(fx.path(QStringLiteral("picture.bmp"))));
+    }
+    QCOMPARE(loaded, loads);
 }
 
 void TestForms::generatorSequence()
