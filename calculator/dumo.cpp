@@ -50,9 +50,6 @@ void Dumo::design(FormWidget& form)
 {
     form.setDesign({QStringLiteral("Velmora"), 4965, 3285, 5160, 4920, Border::FixedSingle, true,
                     highlightText});
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    form.setFont(font);
     form.setPicture(capacitorDrawing());
 
     for (int band = 0; band < 5; ++band) {

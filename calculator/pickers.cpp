@@ -73,9 +73,6 @@ void Picker::design(FormWidget& form)
 {
     form.setDesign({QStringLiteral("Form2"), design_.left, design_.top, design_.width,
                     design_.height, Border::None, false, highlightText});
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    form.setFont(font);
 
     label1_.clear();
     int row = 0;

@@ -26,6 +26,8 @@ struct FormDesign {
     Border border = Border::FixedSingle;
     bool taskbar = true;
     Colour backColour = highlightText;
+    QString font = QStringLiteral("Tahoma"); // the window's font, which controls take
+    double fontSize = 8.25;
 };
 
 class Window {

@@ -40,9 +40,6 @@ void Form1::design(FormWidget& form)
     form.setDesign({QStringLiteral("Velmora"), 5415, 3000, 4680, 3090, Border::FixedSingle, true,
                     highlightText});
     form.setIcon(QIcon(QStringLiteral(":/tolvaria/icon.png")));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    form.setFont(font);
 
     image1_ = new ImageBox(&form);
     place(image1_, {120, 120, 4455, 735});

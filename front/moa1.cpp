@@ -17,9 +17,6 @@ void Moa1::design(FormWidget& form)
 {
     form.setDesign({QStringLiteral("Form2"), 2460, 750, 8925, 8775, Border::None, false,
                     highlightText});
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    form.setFont(font);
 
     // Below the client area: never seen, never reached by the mouse, but it
     // holds the focus, so Esc, Enter and Space all close the window.
