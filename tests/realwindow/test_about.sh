@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The built program on a real X server: Enter on the title window swaps it for the
+# borderless about window, Esc swaps back; the contact labels keep changing colour
+# both at start and after the title window is loaded again; Esc then ends the program.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# shellcheck source=tests/realwindow/xlib.sh
+source "$here/xlib.sh"
+
+app="${1:-}"
+if [ -z "$app" ] || [ ! -x "$app" ]; then
+    fail "usage: $0 /path/to/tolvaria (got '${app}')"
+fi
+
+# die MSG: fail, keeping this run's screenshots (and one of the screen now) for a look.
+die() {
+    X_KEEP_TMP=1
+    if [ -n "$X_TMP" ]; then x_shot "$X_TMP/at-failure.png" 2>/dev/null || true; fi
+    fail "$@"
+}
+
+# one_window NAME [TIMEOUT]: sets WID to the single visible window titled NAME.
+one_window() {
+    local ids n
+    ids="$(x_wait_window "$1" "${2:-10}")" || die "no window titled '$1' appeared"
+    n="$(printf '%s\n' "$ids" | wc -l)"
+    [ "$n" -eq 1 ] || die "expected one '$1' window, found $n: ${ids//$'\n'/ }"
+    WID="$ids"
+}
+
+# expect_client WID W H WHAT: the client area of WID is W x H; sets GX GY.
+expect_client() {
+    local geo w h
+    geo="$(x_client_geometry "$1")" || die "no geometry for the $4 ($1)"
+    read -r GX GY w h <<<"$geo"
+    if [ "$w" -ne "$2" ] || [ "$h" -ne "$3" ]; then
+        die "$4 client area is ${w}x${h}, wanted ${2}x${3} (at $GX,$GY)"
+    fi
+    pass "$4 client area ${w}x${h} at $GX,$GY"
+}
+
+# only_windows_are PID ID...: the program shows exactly these windows. A window
+# that is still being mapped or unmapped gets up to 3 s to settle.
+only_windows_are() {
+    local pid="$1" have want deadline w
+    shift
+    want="$(printf '%s\n' "$@" | sort -n | tr '\n' ' ')"
+    deadline=$(( $(date +%s%3N) + 3000 ))
+    while :; do
+        have="$(x_windows_of "$pid" | tr '\n' ' ')"
+        [ "$have" != "$want" ] || return 0
+        [ "$(date +%s%3N)" -lt "$deadline" ] || break
+        sleep 0.1
+    done
+    for w in $have $want; do
+        echo "window $w: '$(timeout -k 2 10 xdotool getwindowname "$w" 2>/dev/null || true)'" \
+            "$(timeout -k 2 10 xwininfo -id "$w" 2>/dev/null | grep 'Map State' || echo gone)" >&2
+    done
+    die "program (pid $pid) windows are [${have% }], wanted [${want% }]"
+}
+
+# undecorated WID: the wm drew no frame around WID, so its client area starts
+# at the frame's corner and any frame extents are all zero.
+undecorated() {
+    local info extents
+    info="$(timeout -k 2 10 xwininfo -id "$1" 2>/dev/null)" || return 1
+    extents="$(timeout -k 2 10 xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null || true)"
+    if ! grep -q 'Relative upper-left X: *0$' <<<"$info" ||
+        ! grep -q 'Relative upper-left Y: *0$' <<<"$info"; then
+        echo "$1 sits inside a frame: $(grep 'Relative' <<<"$info" | tr -s ' \n' ' ')" >&2
+        return 1
+    fi
+    case "$extents" in
+        *"= 0, 0, 0, 0"* | *"not found"* | "") ;;
+        *) echo "$1 has $extents" >&2; return 1 ;;
+    esac
+}
+
+# colours FILE X Y W H: the distinct non-white colours in the rectangle, one a line.
+colours() {
+    timeout -k 2 30 convert "$1" -alpha off -depth 8 -crop "${4}x${5}+${2}+${3}" +repage \
+        -unique-colors txt:- |
+        sed -n 's/^[0-9]*,[0-9]*: ([^)]*) *\(#[0-9A-Fa-f]\{6\}\).*/\1/p' |
+        tr 'a-f' 'A-F' | grep -vx '#FFFFFF' | sort -u || true
+}
+
+# labels_cycle WID TAG WHEN: two screenshots ~0.3 s apart show both contact labels
+# in different colours; the timer ticks every 200 ms, so one tick at least falls between.
+labels_cycle() {
+    local wid="$1" when="$3" geo x y w h a b i j top
+    geo="$(x_client_geometry "$wid")" || die "no geometry for the title window"
+    read -r x y w h <<<"$geo"
+    a="$X_TMP/labels-$2-a.png"
+    b="$X_TMP/labels-$2-b.png"
+    x_shot "$a" || die "screenshot failed"
+    sleep 0.3
+    x_shot "$b" || die "screenshot failed"
+    # Web address strip, then e-mail address strip.
+    for top in 80 112; do
+        i="$(colours "$a" $((x + 8)) $((y + top)) 298 26)"
+        j="$(colours "$b" $((x + 8)) $((y + top)) 298 26)"
+        [ -n "$i$j" ] || die "$when: no text at all in the contact label at client y $top (see $a)"
+        [ "$i" != "$j" ] ||
+            die "$when: the contact label at client y $top kept its colours for 0.3 s (see $a, $b)"
+        echo "$when: label at y $top: $(printf '%s\n' "$i" | grep -c .) -> $(printf '%s\n' "$j" | grep -c .) colours"
+    done
+    pass "$when: both contact labels changed colour within 0.3 s"
+}
+
+t0="$(date +%s%3N)"
+x_start
+
+x_launch "$app"
+pid="$APP_PID"
+one_window Velmora
+title="$WID"
+expect_client "$title" 312 206 "title window"
+# Give the timer its first ticks.
+sleep 0.5
+labels_cycle "$title" start "at start"
+
+# The focus starts on the about button, so Enter opens the about window.
+x_activate "$title" || die "could not focus the title window"
+x_key Return
+x_wait_gone "$title" 10 || die "title window still open after Enter"
+if x_wait_window Velmora 0 >/dev/null 2>&1; then die "a Velmora window is still shown with the about window"; fi
+one_window Form2
+about="$WID"
+only_windows_are "$pid" "$about"
+expect_client "$about" 595 585 "about window"
+undecorated "$about" || die "the about window has a frame or caption bar"
+pass "Enter swapped the title window for the undecorated about window"
+
+x_activate "$about" || die "could not focus the about window"
+x_key Escape
+x_wait_gone "$about" 10 || die "about window still open after Esc"
+one_window Velmora
+back="$WID"
+expect_client "$back" 312 206 "title window after Esc"
+only_windows_are "$pid" "$back"
+pass "Esc left the about window for the title window"
+sleep 0.5
+labels_cycle "$back" back "after the about window"
+
+x_activate "$back" || die "could not focus the title window"
+x_key Escape
+status="$(x_wait_exit "$pid" 10)" || die "program still running after Esc on the title window"
+[ "$status" = 0 ] || die "program exit status $status after Esc, wanted 0"
+pass "Esc on the title window ended the program with status 0"
+
+echo "took $(( $(date +%s%3N) - t0 )) ms"
+pass "about window and contact labels"

@@ -1,0 +1,243 @@
+#!/usr/bin/env bash
+# The built program on a real X server: each band opens its own picker, a swatch
+# click closes it and paints the band exactly in the swatch's colour, and the
+# show-result button writes the result lines; in a fresh run with no band chosen
+# it brings the "Tolvaria" message box instead.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# shellcheck source=tests/realwindow/xlib.sh
+source "$here/xlib.sh"
+
+app="${1:-}"
+if [ -z "$app" ] || [ ! -x "$app" ]; then
+    fail "usage: $0 /path/to/tolvaria (got '${app}')"
+fi
+
+UNPAINTED=FFE0C0
+# Screen colour by digit: black brown red orange yellow green blue violet grey white.
+COLOUR=(000000 804000 FF0000 FF9B20 FFFF00 00C000 556AFF 8D1BD1 C0C0C0 FFFFFF)
+NAME=(black brown red orange yellow green blue violet grey white)
+
+# Per band: picker client size and the digits it offers, top to bottom.
+PICKER_SIZE=(92x226 93x253 94x84 95x62 94x63)
+PICKER_DIGITS=("1 2 3 4 5 6 7 8 9" "0 1 2 3 4 5 6 7 8 9" "3 4 5" "0 9" "2 4")
+# yellow violet orange white red: 47000 pF, +/-10%, 250 V.
+PICK=(4 7 3 9 2)
+
+# die MSG: fail, keeping this run's screenshots (and one of the screen now) for a look.
+die() {
+    X_KEEP_TMP=1
+    if [ -n "$X_TMP" ]; then x_shot "$X_TMP/at-failure.png" 2>/dev/null || true; fi
+    fail "$@"
+}
+
+# one_window NAME [TIMEOUT]: sets WID to the single visible window titled NAME.
+one_window() {
+    local ids n
+    ids="$(x_wait_window "$1" "${2:-10}")" || die "no window titled '$1' appeared"
+    n="$(printf '%s\n' "$ids" | wc -l)"
+    [ "$n" -eq 1 ] || die "expected one '$1' window, found $n: ${ids//$'\n'/ }"
+    WID="$ids"
+}
+
+# client_of WID: sets GX GY GW GH.
+client_of() {
+    local geo
+    geo="$(x_client_geometry "$1")" || die "no geometry for window $1"
+    read -r GX GY GW GH <<<"$geo"
+}
+
+# undecorated WID: the wm drew no frame around WID, so its client area starts
+# at the frame's corner and any frame extents are all zero.
+undecorated() {
+    local info extents
+    info="$(timeout -k 2 10 xwininfo -id "$1" 2>/dev/null)" || return 1
+    extents="$(timeout -k 2 10 xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null || true)"
+    if ! grep -q 'Relative upper-left X: *0$' <<<"$info" ||
+        ! grep -q 'Relative upper-left Y: *0$' <<<"$info"; then
+        echo "$1 sits inside a frame: $(grep 'Relative' <<<"$info" | tr -s ' \n' ' ')" >&2
+        return 1
+    fi
+    case "$extents" in
+        *"= 0, 0, 0, 0"* | *"not found"* | "") ;;
+        *) echo "$1 has $extents" >&2; return 1 ;;
+    esac
+}
+
+# pixels FILE X,Y...: sets PIX to the colours at the points (RRGGBB), read in one go.
+pixels() {
+    local file="$1" fmt="" p
+    shift
+    for p in "$@"; do fmt+="%[hex:p{$p}]\n"; done
+    mapfile -t PIX < <(timeout -k 2 30 convert "$file" -alpha off -depth 8 -format "$fmt" info: |
+        awk '{ h = toupper($0); sub(/^#/, "", h)
+               if (length(h) == 8) h = substr(h, 1, 6)
+               else if (length(h) >= 12) h = substr(h, 1, 2) substr(h, 5, 2) substr(h, 9, 2)
+               else if (length(h) == 2) h = h h h
+               print h }')
+    [ "${#PIX[@]}" -eq "$#" ] || die "could not read $# pixels from $file"
+}
+
+# nonwhite FILE X Y W H: number of pixels in the rectangle that are not pure white.
+nonwhite() {
+    timeout -k 2 30 convert "$1" -alpha off -depth 8 -crop "${4}x${5}+${2}+${3}" +repage \
+        -format %c histogram:info:- |
+        awk '!/#FFFFFF/ { n += $1 + 0 } END { print n + 0 }'
+}
+
+# expect_bands FILE WHAT C0 C1 C2 C3 C4: band k shows Ck at its left edge, middle and right edge.
+expect_bands() {
+    local file="$1" what="$2" k x i=0 pts=()
+    shift 2
+    local want=("$@")
+    for k in 0 1 2 3 4; do
+        for x in 88 174 260; do pts+=("$((CX + x)),$((CY + 52 + 16 * k))"); done
+    done
+    pixels "$file" "${pts[@]}"
+    for k in 0 1 2 3 4; do
+        for x in 88 174 260; do
+            [ "${PIX[i]}" = "${want[k]}" ] ||
+                die "$what: band $k at client $x,$((52 + 16 * k)) shows ${PIX[i]}, wanted ${want[k]}"
+            i=$((i + 1))
+        done
+    done
+}
+
+# enter_calculator: start the program, Tab+Enter on the title window; sets PID CALC CX CY.
+enter_calculator() {
+    local title
+    x_launch "$app"
+    PID="$APP_PID"
+    one_window Velmora
+    title="$WID"
+    x_activate "$title" || die "could not focus the title window"
+    x_key Tab Return
+    x_wait_gone "$title" 10 || die "title window still open after Tab, Enter"
+    one_window Velmora
+    CALC="$WID"
+    client_of "$CALC"
+    [ "${GW}x${GH}" = 344x328 ] || die "calculator client area is ${GW}x${GH}, wanted 344x328"
+    CX="$GX" CY="$GY"
+}
+
+# leave: Esc in the calculator, Esc on the title window; the program must end with 0.
+leave() {
+    local st
+    x_activate "$CALC" || die "could not focus the calculator"
+    x_key Escape
+    x_wait_gone "$CALC" 10 || die "calculator still open after Esc"
+    one_window Velmora
+    x_activate "$WID" || die "could not focus the title window"
+    x_key Escape
+    st="$(x_wait_exit "$PID" 10)" || die "program still running after Esc, Esc"
+    [ "$st" = 0 ] || die "program exit status $st, wanted 0"
+}
+
+no_message_box() {
+    if x_wait_window Tolvaria "$1" >/dev/null 2>&1; then
+        die "a 'Tolvaria' message box came up $2"
+    fi
+}
+
+t0="$(date +%s%3N)"
+x_start
+
+# --- painting all five bands, then the result --------------------------------
+enter_calculator
+pass "calculator open at $CX,$CY"
+
+painted=("$UNPAINTED" "$UNPAINTED" "$UNPAINTED" "$UNPAINTED" "$UNPAINTED")
+for k in 0 1 2 3 4; do
+    x_click $((CX + 174)) $((CY + 52 + 16 * k)) || die "click on band $k failed"
+    one_window Form2
+    picker="$WID"
+    x_windows_of "$PID" | grep -qx "$picker" || die "the Form2 window $picker is not the program's"
+    client_of "$picker"
+    px="$GX" py="$GY"
+    [ "${GW}x${GH}" = "${PICKER_SIZE[k]}" ] ||
+        die "band $k picker client area is ${GW}x${GH}, wanted ${PICKER_SIZE[k]}"
+    undecorated "$picker" || die "band $k picker has a frame or caption bar"
+
+    shot="$X_TMP/picker$k.png"
+    x_shot "$shot" || die "screenshot failed"
+    read -r -a digits <<<"${PICKER_DIGITS[k]}"
+    pts=()
+    for n in "${!digits[@]}"; do pts+=("$((px + 44)),$((py + 16 + 24 * n))"); done
+    pixels "$shot" "${pts[@]}"
+    row=-1
+    for n in "${!digits[@]}"; do
+        d="${digits[n]}"
+        [ "${PIX[n]}" = "${COLOUR[d]}" ] ||
+            die "band $k picker row $n shows ${PIX[n]}, wanted ${NAME[d]} ${COLOUR[d]}"
+        [ "$d" -ne "${PICK[k]}" ] || row="$n"
+    done
+    [ "$row" -ge 0 ] || die "band $k picker offers no digit ${PICK[k]}"
+    pass "band $k picker ${GW}x${GH} at $px,$py offers digits ${PICKER_DIGITS[k]}"
+
+    x_click $((px + 44)) $((py + 16 + 24 * row)) || die "click on the ${NAME[PICK[k]]} swatch failed"
+    x_wait_gone "$picker" 10 || die "band $k picker still open after a swatch click"
+    # Let the calculator repaint after its activation.
+    sleep 0.2
+    shot="$X_TMP/band$k.png"
+    x_shot "$shot" || die "screenshot failed"
+    # Off the swatch centres, where the drawing's leads cannot pass for a swatch.
+    pts=()
+    for n in "${!digits[@]}"; do pts+=("$((px + 14)),$((py + 16 + 24 * n))"); done
+    pixels "$shot" "${pts[@]}"
+    for n in "${!digits[@]}"; do
+        d="${digits[n]}"
+        [ "${COLOUR[d]}" = FFFFFF ] || [ "${PIX[n]}" != "${COLOUR[d]}" ] ||
+            die "the ${NAME[d]} swatch of band $k's picker is still on screen"
+    done
+    painted[k]="${COLOUR[PICK[k]]}"
+    expect_bands "$shot" "after the ${NAME[PICK[k]]} pick for band $k" "${painted[@]}"
+    pass "band $k painted ${NAME[PICK[k]]} ${painted[k]}; picker gone; other bands unchanged"
+done
+no_message_box 0 "while picking"
+
+before="$X_TMP/band4.png"
+line1_before="$(nonwhite "$before" $((CX + 90)) $((CY + 176)) 166 17)"
+line2_before="$(nonwhite "$before" $((CX + 90)) $((CY + 208)) 166 17)"
+x_click $((CX + 144)) $((CY + 300)) || die "click on the show-result button failed"
+no_message_box 1 "after show-result with all five bands chosen"
+after="$X_TMP/result.png"
+x_shot "$after" || die "screenshot failed"
+line1_after="$(nonwhite "$after" $((CX + 90)) $((CY + 176)) 166 17)"
+line2_after="$(nonwhite "$after" $((CX + 90)) $((CY + 208)) 166 17)"
+echo "non-white pixels, capacitance line: $line1_before -> $line1_after; voltage line: $line2_before -> $line2_after"
+# The drawing's two leads cross both strips, so count what the text adds.
+[ "$line1_after" -ge $((line1_before + 30)) ] || die "no capacitance line appeared at client y 176..192"
+[ "$line2_after" -ge $((line2_before + 30)) ] || die "no voltage line appeared at client y 208..224"
+expect_bands "$after" "after show-result" "${painted[@]}"
+pass "show-result wrote both result lines and left the bands alone"
+leave
+pass "first run ended with status 0"
+
+# --- show-result with no band chosen -----------------------------------------
+enter_calculator
+shot="$X_TMP/fresh.png"
+x_shot "$shot" || die "screenshot failed"
+line1_before="$(nonwhite "$shot" $((CX + 90)) $((CY + 176)) 166 17)"
+x_click $((CX + 144)) $((CY + 300)) || die "click on the show-result button failed"
+one_window Tolvaria
+box="$WID"
+x_windows_of "$PID" | grep -qx "$box" || die "the Tolvaria window $box is not the program's"
+pass "show-result with no band chosen brought the 'Tolvaria' message box"
+x_activate "$box" || die "could not focus the message box"
+x_key Return
+x_wait_gone "$box" 10 || die "message box still open after Return"
+x_windows_of "$PID" | grep -qx "$CALC" || die "calculator gone after the message box"
+sleep 0.2
+shot="$X_TMP/fresh-after.png"
+x_shot "$shot" || die "screenshot failed"
+line1_after="$(nonwhite "$shot" $((CX + 90)) $((CY + 176)) 166 17)"
+[ "$line1_after" -eq "$line1_before" ] || die "the refused result still wrote something"
+expect_bands "$shot" "after the refused result" \
+    "$UNPAINTED" "$UNPAINTED" "$UNPAINTED" "$UNPAINTED" "$UNPAINTED"
+pass "Return closed the message box; calculator unchanged"
+leave
+pass "second run ended with status 0"
+
+echo "took $(( $(date +%s%3N) - t0 )) ms"
+pass "bands, pickers and result"
