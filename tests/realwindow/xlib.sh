@@ -29,6 +29,9 @@ X_APP_PIDS=()
 APP_PID=""
 # shellcheck disable=SC2034
 APP_LOG=""
+# Set by x_pixels for the caller.
+# shellcheck disable=SC2034
+X_PIX=()
 
 # ---------------------------------------------------------------------------
 # internals
@@ -536,4 +539,64 @@ x_wait_exit() {
 x_windows_of() {
     local pid="$1"
     { _x_t xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true; } | sort -n -u
+}
+
+# x_ensure_tool CMD PKG: install Debian package PKG, the way tools/setup.sh does,
+# when CMD is not on the PATH; returns 1 if it still is not.
+x_ensure_tool() {
+    local cmd="$1" pkg="$2" as_root=()
+    command -v "$cmd" >/dev/null 2>&1 && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null 2>&1 || { _x_err "x_ensure_tool: $cmd missing; install $pkg as root"; return 1; }
+        as_root=(sudo -n)
+    fi
+    _x_err "installing $pkg for $cmd"
+    "${as_root[@]}" apt-get update >/dev/null 2>&1 || true
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y --no-install-recommends "$pkg" >/dev/null 2>&1 || true
+    command -v "$cmd" >/dev/null 2>&1 || { _x_err "x_ensure_tool: could not install $pkg"; return 1; }
+}
+
+# x_close WID: ask the wm to close WID (_NET_CLOSE_WINDOW), as its close box does;
+# unlike xdotool windowclose, which destroys the window behind the program's back.
+x_close() {
+    command -v wmctrl >/dev/null 2>&1 || { _x_err "x_close: wmctrl not found"; return 1; }
+    _x_t wmctrl -i -c "$1" || { _x_err "x_close: wmctrl failed for $1"; return 1; }
+    _x_settle
+}
+
+# x_pixels FILE X,Y...: set X_PIX to the colours (RRGGBB) at the points, read in one go.
+x_pixels() {
+    local file="$1" fmt="" p
+    shift
+    X_PIX=()
+    for p in "$@"; do fmt+="%[hex:p{$p}]\n"; done
+    mapfile -t X_PIX < <(timeout -k 2 30 convert "$file" -alpha off -depth 8 -format "$fmt" info: 2>/dev/null |
+        awk '{ h = toupper($0); sub(/^#/, "", h)
+               if (length(h) == 8) h = substr(h, 1, 6)
+               else if (length(h) >= 12) h = substr(h, 1, 2) substr(h, 5, 2) substr(h, 9, 2)
+               else if (length(h) == 2) h = h h h
+               print h }')
+    [ "${#X_PIX[@]}" -eq "$#" ] || { _x_err "x_pixels: could not read $# pixels from $file"; return 1; }
+}
+
+# x_only_windows PID [ID...]: the visible windows of PID are exactly these, within 3 s
+# (a window may still be mapping or unmapping); on a mismatch, lists both on stderr.
+x_only_windows() {
+    local pid="$1" have want deadline w
+    shift
+    want="$( [ "$#" -eq 0 ] || printf '%s\n' "$@" | sort -n -u | tr '\n' ' ')"
+    deadline="$(_x_deadline 3)"
+    while :; do
+        have="$(x_windows_of "$pid" | tr '\n' ' ')"
+        [ "$have" != "$want" ] || return 0
+        _x_expired "$deadline" && break
+        sleep 0.1
+    done
+    for w in $have $want; do
+        _x_err "window $w: '$(_x_t xdotool getwindowname "$w" 2>/dev/null || true)'" \
+            "$(_x_t xwininfo -id "$w" 2>/dev/null | grep 'Map State' || echo gone)"
+    done
+    _x_err "x_only_windows: pid $pid shows [${have% }], wanted [${want% }]"
+    return 1
 }
