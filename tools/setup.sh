@@ -19,7 +19,7 @@ done
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 build_pkgs=(g++ cmake make qt6-base-dev libgl-dev libxkbcommon-dev libxcb1-dev fonts-liberation fonts-dejavu-core)
-test_pkgs=(xvfb openbox xdotool x11-utils imagemagick clang libclang-rt-14-dev)
+test_pkgs=(xvfb openbox xdotool x11-utils wmctrl imagemagick clang libclang-rt-14-dev)
 
 pkgs=("${build_pkgs[@]}")
 if [ "$want_test" -eq 1 ]; then
