@@ -177,10 +177,14 @@ for k in 0 1 2 3 4; do
 
     x_click $((px + 44)) $((py + 16 + 24 * row)) || die "click on the ${NAME[PICK[k]]} swatch failed"
     x_wait_gone "$picker" 10 || die "band $k picker still open after a swatch click"
-    # Let the calculator repaint after its activation.
-    sleep 0.2
+    # The calculator repaints after its activation: give it up to 2 s.
     shot="$X_TMP/band$k.png"
-    x_shot "$shot" || die "screenshot failed"
+    for _ in $(seq 20); do
+        x_shot "$shot" || die "screenshot failed"
+        pixels "$shot" "$((CX + 174)),$((CY + 52 + 16 * k))"
+        [ "${PIX[0]}" = "${COLOUR[PICK[k]]}" ] && break
+        sleep 0.1
+    done
     # Off the swatch centres, where the drawing's leads cannot pass for a swatch.
     pts=()
     for n in "${!digits[@]}"; do pts+=("$((px + 14)),$((py + 16 + 24 * n))"); done
