@@ -24,14 +24,6 @@ CommandButton* Dumo::Command2() { load(); return command2_; }
 
 namespace {
 
-// The drawing is part of the window's design: decoded once, shown at every
-// load.
-const QPixmap& capacitorDrawing()
-{
-    static const QPixmap drawing = designPicture(QStringLiteral(":/tolvaria/capacitor.jpg"));
-    return drawing;
-}
-
 Label* resultLabel(QWidget* form, const Geometry& g)
 {
     auto* label = new Label(form);
@@ -50,7 +42,7 @@ void Dumo::design(FormWidget& form)
 {
     form.setDesign({QStringLiteral("Velmora"), 4965, 3285, 5160, 4920, Border::FixedSingle, true,
                     highlightText});
-    form.setPicture(capacitorDrawing());
+    form.setPicture(designPicture(QStringLiteral(":/tolvaria/capacitor.jpg")));
 
     for (int band = 0; band < 5; ++band) {
         auto* label = new Label(&form, band);

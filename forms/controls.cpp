@@ -12,6 +12,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <cmath>
+#include <map>
 
 namespace forms {
 
@@ -260,6 +261,19 @@ bool cutShort(const QByteArray& bytes, const QByteArray& format)
     return false;
 }
 
+// Naming the format up front keeps Qt from loading every image plugin to
+// ask each whether it knows the file; unknown openings are left to Qt.
+QByteArray formatOf(const QByteArray& bytes)
+{
+    if (bytes.startsWith("BM"))
+        return "bmp";
+    if (bytes.startsWith("\xFF\xD8\xFF"))
+        return "jpeg";
+    if (bytes.startsWith("\x89PNG\r\n\x1A\n"))
+        return "png";
+    return {};
+}
+
 QPixmap readPicture(const QString& path)
 {
     const QFileInfo info(path);
@@ -276,9 +290,13 @@ QPixmap readPicture(const QString& path)
             const QByteArray bytes = file.readAll();
             QBuffer buffer;
             buffer.setData(bytes);
-            QImageReader reader(&buffer);
-            const QByteArray format = reader.format(); // gone once read
-            const QImage image = reader.read();
+            QByteArray format = formatOf(bytes);
+            QImageReader reader(&buffer, format);
+            if (format.isEmpty())
+                format = reader.format(); // gone once read
+            else
+                reader.setAutoDetectImageFormat(false);
+            QImage image = reader.read();
             if (bytes.isEmpty())
                 reason = QStringLiteral("the file is empty");
             else if (image.isNull())
@@ -287,7 +305,7 @@ QPixmap readPicture(const QString& path)
             else if (cutShort(bytes, format))
                 reason = QStringLiteral("the picture in it is cut short");
             else
-                return QPixmap::fromImage(image);
+                return QPixmap::fromImage(std::move(image));
         }
     }
     throw Failure(QStringLiteral("Could not load the picture\n%1\n\nbecause %2.")
@@ -302,9 +320,28 @@ QPixmap loadPicture(const QString& fileName)
     return readPicture(programPath(fileName));
 }
 
+namespace {
+
+std::map<QString, QPixmap>& designPictures()
+{
+    static std::map<QString, QPixmap> pictures;
+    return pictures;
+}
+
+} // namespace
+
 QPixmap designPicture(const QString& resource)
 {
-    return readPicture(resource);
+    auto& pictures = designPictures();
+    auto it = pictures.find(resource);
+    if (it == pictures.end())
+        it = pictures.emplace(resource, readPicture(resource)).first;
+    return it->second;
+}
+
+void forgetDesignPictures()
+{
+    designPictures().clear();
 }
 
 } // namespace forms

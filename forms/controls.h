@@ -123,7 +123,9 @@ private:
 QString programPath(const QString& fileName);
 // Reads a picture from the program folder; throws Failure naming the path.
 QPixmap loadPicture(const QString& fileName);
-// Reads a picture stored with the program (a resource path).
+// A picture stored with the program (a resource path), decoded once.
 QPixmap designPicture(const QString& resource);
+// Drops the decoded design pictures; they must go before the application.
+void forgetDesignPictures();
 
 } // namespace forms

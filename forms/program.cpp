@@ -291,6 +291,7 @@ void Program::shutdown()
     graveyard_.clear();
     deferred_.clear();
     active_ = pending_ = expected_ = nullptr;
+    forgetDesignPictures();
 }
 
 void Program::reset()
