@@ -47,13 +47,7 @@ void Program::start(std::function<void()> first)
     }
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         app->setQuitOnLastWindowClosed(false);
-    QMetaObject::invokeMethod(
-        this,
-        [this, g = generation_, first = std::move(first)] {
-            if (g == generation_)
-                run(first);
-        },
-        Qt::QueuedConnection);
+    run(first);
 }
 
 void Program::run(std::function<void()> handler, const void* mergeKey)
