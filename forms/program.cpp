@@ -47,7 +47,13 @@ void Program::start(std::function<void()> first)
     }
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         app->setQuitOnLastWindowClosed(false);
-    run(first);
+    QMetaObject::invokeMethod(
+        this,
+        [this, g = generation_, first = std::move(first)] {
+            if (g == generation_)
+                run(first);
+        },
+        Qt::QueuedConnection);
 }
 
 void Program::run(std::function<void()> handler, const void* mergeKey)

@@ -49,9 +49,8 @@ public:
     Host& host() { return *host_; }
     void setHost(Host* host); // nullptr puts the default back
 
-    // Watches input and runs `first` as the program's first handler. Called
-    // before the event loop, the first window is on its way to the screen
-    // before the loop starts; check ended() before running the loop.
+    // Watches input and runs `first` as the first handler once the event loop
+    // is running.
     void start(std::function<void()> first);
 
     // Runs a handler of the program. One that arrives while another runs (from

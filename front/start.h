@@ -2,8 +2,8 @@
 
 namespace front {
 
-// Loads and shows the title window, the program's first. Call with the
-// application object made, before its event loop runs.
+// Hands the program to the event loop with the title window as its first
+// window. Call with the application object made, before its event loop.
 void startProgram();
 
 } // namespace front
