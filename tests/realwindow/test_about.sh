@@ -7,75 +7,13 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=tests/realwindow/xlib.sh
 source "$here/xlib.sh"
+# shellcheck source=tests/realwindow/checks.sh
+source "$here/checks.sh"
 
 app="${1:-}"
 if [ -z "$app" ] || [ ! -x "$app" ]; then
     fail "usage: $0 /path/to/tolvaria (got '${app}')"
 fi
-
-# die MSG: fail, keeping this run's screenshots (and one of the screen now) for a look.
-die() {
-    X_KEEP_TMP=1
-    if [ -n "$X_TMP" ]; then x_shot "$X_TMP/at-failure.png" 2>/dev/null || true; fi
-    fail "$@"
-}
-
-# one_window NAME [TIMEOUT]: sets WID to the single visible window titled NAME.
-one_window() {
-    local ids n
-    ids="$(x_wait_window "$1" "${2:-10}")" || die "no window titled '$1' appeared"
-    n="$(printf '%s\n' "$ids" | wc -l)"
-    [ "$n" -eq 1 ] || die "expected one '$1' window, found $n: ${ids//$'\n'/ }"
-    WID="$ids"
-}
-
-# expect_client WID W H WHAT: the client area of WID is W x H; sets GX GY.
-expect_client() {
-    local geo w h
-    geo="$(x_client_geometry "$1")" || die "no geometry for the $4 ($1)"
-    read -r GX GY w h <<<"$geo"
-    if [ "$w" -ne "$2" ] || [ "$h" -ne "$3" ]; then
-        die "$4 client area is ${w}x${h}, wanted ${2}x${3} (at $GX,$GY)"
-    fi
-    pass "$4 client area ${w}x${h} at $GX,$GY"
-}
-
-# only_windows_are PID ID...: the program shows exactly these windows. A window
-# that is still being mapped or unmapped gets up to 3 s to settle.
-only_windows_are() {
-    local pid="$1" have want deadline w
-    shift
-    want="$(printf '%s\n' "$@" | sort -n | tr '\n' ' ')"
-    deadline=$(( $(date +%s%3N) + 3000 ))
-    while :; do
-        have="$(x_windows_of "$pid" | tr '\n' ' ')"
-        [ "$have" != "$want" ] || return 0
-        [ "$(date +%s%3N)" -lt "$deadline" ] || break
-        sleep 0.1
-    done
-    for w in $have $want; do
-        echo "window $w: '$(timeout -k 2 10 xdotool getwindowname "$w" 2>/dev/null || true)'" \
-            "$(timeout -k 2 10 xwininfo -id "$w" 2>/dev/null | grep 'Map State' || echo gone)" >&2
-    done
-    die "program (pid $pid) windows are [${have% }], wanted [${want% }]"
-}
-
-# undecorated WID: the wm drew no frame around WID, so its client area starts
-# at the frame's corner and any frame extents are all zero.
-undecorated() {
-    local info extents
-    info="$(timeout -k 2 10 xwininfo -id "$1" 2>/dev/null)" || return 1
-    extents="$(timeout -k 2 10 xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null || true)"
-    if ! grep -q 'Relative upper-left X: *0$' <<<"$info" ||
-        ! grep -q 'Relative upper-left Y: *0$' <<<"$info"; then
-        echo "$1 sits inside a frame: $(grep 'Relative' <<<"$info" | tr -s ' \n' ' ')" >&2
-        return 1
-    fi
-    case "$extents" in
-        *"= 0, 0, 0, 0"* | *"not found"* | "") ;;
-        *) echo "$1 has $extents" >&2; return 1 ;;
-    esac
-}
 
 # colours FILE X Y W H: the distinct non-white colours in the rectangle, one a line.
 colours() {

@@ -8,6 +8,8 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=tests/realwindow/xlib.sh
 source "$here/xlib.sh"
+# shellcheck source=tests/realwindow/checks.sh
+source "$here/checks.sh"
 
 app="${1:-}"
 if [ -z "$app" ] || [ ! -x "$app" ]; then
@@ -25,44 +27,11 @@ PICKER_DIGITS=("1 2 3 4 5 6 7 8 9" "0 1 2 3 4 5 6 7 8 9" "3 4 5" "0 9" "2 4")
 # yellow violet orange white red: 47000 pF, +/-10%, 250 V.
 PICK=(4 7 3 9 2)
 
-# die MSG: fail, keeping this run's screenshots (and one of the screen now) for a look.
-die() {
-    X_KEEP_TMP=1
-    if [ -n "$X_TMP" ]; then x_shot "$X_TMP/at-failure.png" 2>/dev/null || true; fi
-    fail "$@"
-}
-
-# one_window NAME [TIMEOUT]: sets WID to the single visible window titled NAME.
-one_window() {
-    local ids n
-    ids="$(x_wait_window "$1" "${2:-10}")" || die "no window titled '$1' appeared"
-    n="$(printf '%s\n' "$ids" | wc -l)"
-    [ "$n" -eq 1 ] || die "expected one '$1' window, found $n: ${ids//$'\n'/ }"
-    WID="$ids"
-}
-
 # client_of WID: sets GX GY GW GH.
 client_of() {
     local geo
     geo="$(x_client_geometry "$1")" || die "no geometry for window $1"
     read -r GX GY GW GH <<<"$geo"
-}
-
-# undecorated WID: the wm drew no frame around WID, so its client area starts
-# at the frame's corner and any frame extents are all zero.
-undecorated() {
-    local info extents
-    info="$(timeout -k 2 10 xwininfo -id "$1" 2>/dev/null)" || return 1
-    extents="$(timeout -k 2 10 xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null || true)"
-    if ! grep -q 'Relative upper-left X: *0$' <<<"$info" ||
-        ! grep -q 'Relative upper-left Y: *0$' <<<"$info"; then
-        echo "$1 sits inside a frame: $(grep 'Relative' <<<"$info" | tr -s ' \n' ' ')" >&2
-        return 1
-    fi
-    case "$extents" in
-        *"= 0, 0, 0, 0"* | *"not found"* | "") ;;
-        *) echo "$1 has $extents" >&2; return 1 ;;
-    esac
 }
 
 # pixels FILE X,Y...: sets PIX to the colours at the points (RRGGBB), read in one go.

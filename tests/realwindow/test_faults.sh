@@ -10,6 +10,8 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=tests/realwindow/xlib.sh
 source "$here/xlib.sh"
+# shellcheck source=tests/realwindow/checks.sh
+source "$here/checks.sh"
 
 app="${1:-}"
 if [ -z "$app" ] || [ ! -x "$app" ]; then
@@ -27,15 +29,6 @@ CASES=(
     "untitled.bmp truncated about"
     "namayesh.bmp text enter"
 )
-
-# die MSG: fail, keeping this run's screenshots (and one of the screen now) for a look.
-die() {
-    X_KEEP_TMP=1
-    if [ -n "$X_TMP" ]; then x_shot "$X_TMP/at-failure.png" 2>/dev/null || true; fi
-    fail "$@"
-}
-
-now_ms() { date +%s%3N; }
 
 # fault_folder N FILE KIND: a copy of the program folder with FILE made bad; sets FOLDER.
 fault_folder() {

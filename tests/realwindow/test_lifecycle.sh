@@ -10,6 +10,8 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=tests/realwindow/xlib.sh
 source "$here/xlib.sh"
+# shellcheck source=tests/realwindow/checks.sh
+source "$here/checks.sh"
 
 app="${1:-}"
 if [ -z "$app" ] || [ ! -x "$app" ]; then
@@ -24,24 +26,6 @@ COLOUR=(000000 804000 FF0000 FF9B20 FFFF00 00C000 556AFF 8D1BD1 C0C0C0 FFFFFF)
 NAME=(black brown red orange yellow green blue violet grey white)
 # Per band, the digits its picker offers, top to bottom.
 PICKER_DIGITS=("1 2 3 4 5 6 7 8 9" "0 1 2 3 4 5 6 7 8 9" "3 4 5" "0 9" "2 4")
-
-# die MSG: fail, keeping this run's screenshots (and one of the screen now) for a look.
-die() {
-    X_KEEP_TMP=1
-    if [ -n "$X_TMP" ]; then x_shot "$X_TMP/at-failure.png" 2>/dev/null || true; fi
-    fail "$@"
-}
-
-now_ms() { date +%s%3N; }
-
-# one_window NAME [TIMEOUT]: sets WID to the single visible window titled NAME.
-one_window() {
-    local ids n
-    ids="$(x_wait_window "$1" "${2:-10}")" || die "no window titled '$1' appeared"
-    n="$(printf '%s\n' "$ids" | wc -l)"
-    [ "$n" -eq 1 ] || die "expected one '$1' window, found $n: ${ids//$'\n'/ }"
-    WID="$ids"
-}
 
 # other_window NAME OLD...: sets WID to a visible window titled NAME that is none of OLD.
 other_window() {
