@@ -22,6 +22,16 @@ void place(QWidget* control, const Geometry& g)
                          g.height / twipsPerPixel);
 }
 
+QFont designFont(const QString& family, double points, bool bold, bool italic)
+{
+    QFont f(family);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    return f;
+}
+
 // ---- Label
 
 Label::Label(QWidget* parent, int index)
@@ -53,11 +63,7 @@ void Label::setForeColor(Colour c)
 
 void Label::setFace(const QString& family, double points, bool bold, bool italic)
 {
-    QFont f(family);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    f.setItalic(italic);
-    setFont(f);
+    setFont(designFont(family, points, bold, italic));
     fit();
     update();
 }

@@ -4,6 +4,7 @@
 
 #include "forms/colour.h"
 
+#include <QFont>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
@@ -20,6 +21,10 @@ struct Geometry {
 
 // Places a control at its design geometry within its window.
 void place(QWidget* control, const Geometry& g);
+
+// The font of a window or label. The program's captions are Latin text, which
+// reads the same unshaped; skipping the shaper saves work and about 0.6 MB.
+QFont designFont(const QString& family, double points, bool bold = false, bool italic = false);
 
 class Label : public QWidget {
     Q_OBJECT

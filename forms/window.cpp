@@ -87,9 +87,7 @@ void FormWidget::setDesign(const FormDesign& d)
         flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     setWindowFlags(flags);
     setWindowTitle(d.caption);
-    QFont f(d.font);
-    f.setPointSizeF(d.fontSize);
-    setFont(f);
+    setFont(designFont(d.font, d.fontSize));
     const QRect r(d.left / 15, d.top / 15, d.width / 15, d.height / 15);
     setFixedSize(r.size());
     setGeometry(r);
