@@ -196,17 +196,22 @@ ImageBox::ImageBox(QWidget* parent)
 
 void ImageBox::setPicture(const QPixmap& picture)
 {
-    picture_ = picture;
+    // The banner comes in at three times the size it is shown at; holding
+    // only the shown copy saves the rest and a smooth scaling at every paint.
+    pictureSize_ = picture.size();
+    shown_ = picture.isNull() || picture.size() == size()
+                 ? picture
+                 : picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     update();
 }
 
 void ImageBox::paintEvent(QPaintEvent*)
 {
-    if (picture_.isNull())
+    if (shown_.isNull())
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawPixmap(rect(), picture_);
+    p.drawPixmap(rect(), shown_);
 }
 
 // ---- Pictures

@@ -108,19 +108,22 @@ private:
     Colour back_ = systemColour(15);
 };
 
-// Image box that stretches its picture to its own size.
+// Image box that stretches its picture to its own size. It keeps the picture
+// as shown, stretched once when set, and the size the picture came in.
 class ImageBox : public QWidget {
     Q_OBJECT
 public:
     explicit ImageBox(QWidget* parent);
     void setPicture(const QPixmap& picture);
-    const QPixmap& picture() const { return picture_; }
+    QSize pictureSize() const { return pictureSize_; }
+    const QPixmap& shown() const { return shown_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPixmap picture_;
+    QPixmap shown_;
+    QSize pictureSize_;
 };
 
 // A picture file of the program folder: the folder and the name joined with

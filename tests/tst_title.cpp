@@ -99,14 +99,23 @@ QWidget* titleControl(const QString& name)
     qFatal("no control %s", qPrintable(name));
 }
 
-// The control of the title window that shows a picture file.
+// What the title window shows of a picture file: the button faces as they
+// are, the banner stretched to its box.
 QPixmap titlePicture(const QString& file)
 {
     front::Form1& f = form1();
     if (file == "darbareh.bmp") return f.Command1()->picture();
     if (file == "vorod.bmp") return f.Command2()->picture();
     if (file == "khoroj.bmp") return f.Command3()->picture();
-    return f.Image1()->picture();
+    return f.Image1()->shown();
+}
+
+// The size of the picture the title window read for a file.
+QSize titlePictureSize(const QString& file)
+{
+    if (file == "sher.bmp")
+        return form1().Image1()->pictureSize();
+    return titlePicture(file).size();
 }
 
 void goAway(const QString& route)
@@ -168,7 +177,7 @@ QStringList titleSnapshot()
     for (forms::CommandButton* b : {f.Command1(), f.Command2(), f.Command3()})
         s << QString::number(b->picture().cacheKey()) << QString::number(b->x())
           << QString::number(b->y()) << QString::number(b->backColor());
-    s << QString::number(f.Image1()->picture().cacheKey())
+    s << QString::number(f.Image1()->shown().cacheKey())
       << QString::number(f.Image1()->width()) << QString::number(f.Timer1()->interval());
     return s;
 }
@@ -358,10 +367,13 @@ void TestTitle::titlePicturesFromFolder()
     fx.start();
     const QPixmap picture = titlePicture(file);
     QVERIFY(!picture.isNull());
-    QCOMPARE(picture.size(), fileSize(fx.path(file)));
+    QCOMPARE(titlePictureSize(file), fileSize(fx.path(file)));
+    QImage expected(fx.path(file));
+    QCOMPARE(form1().Image1()->size(), QSize(297, 49));
+    if (file == "sher.bmp") // the banner is stretched to its box
+        expected = expected.scaled(297, 49, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QCOMPARE(picture.toImage().convertToFormat(QImage::Format_RGB32),
-             QImage(fx.path(file)).convertToFormat(QImage::Format_RGB32));
-    QCOMPARE(form1().Image1()->size(), QSize(297, 49)); // the banner is stretched
+             expected.convertToFormat(QImage::Format_RGB32));
 }
 
 void TestTitle::focusAndTabOrder()
@@ -562,7 +574,7 @@ void TestTitle::eachReturnReadsPicturesAgain()
     QFETCH(QString, route);
     ProgramFixture fx;
     fx.start();
-    QCOMPARE(titlePicture(file).size(), fileSize(fx.path(file)));
+    QCOMPARE(titlePictureSize(file), fileSize(fx.path(file)));
     goAway(route);
     QVERIFY(!form1().loaded());
     const QSize other(31, 17);
@@ -573,10 +585,10 @@ void TestTitle::eachReturnReadsPicturesAgain()
     QVERIFY(fx.host.fatalReports.isEmpty());
     QVERIFY(fx.host.ends.isEmpty());
     QVERIFY(visible(form1()));
-    QCOMPARE(titlePicture(file).size(), other);
+    QCOMPARE(titlePictureSize(file), other);
     for (const QString& unchanged : titlePictures)
         if (unchanged != file)
-            QCOMPARE(titlePicture(unchanged).size(), fileSize(fx.path(unchanged)));
+            QCOMPARE(titlePictureSize(unchanged), fileSize(fx.path(unchanged)));
     QCOMPARE(form1().Image1()->size(), QSize(297, 49));
     if (file == "sher.bmp") {
         // Stretched over the whole box, corner to corner.
