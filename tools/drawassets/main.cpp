@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -75,6 +76,57 @@ bool save(const QImage &img, const QDir &dir, const QString &name, const char *f
 {
     const QString path = dir.filePath(name);
     if (!img.save(path, format, quality)) {
+        std::fprintf(stderr, "drawassets: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+// Qt's BMP writer drops the alpha channel, so the icon is written here: a
+// 32-bit bottom-up BMP with a version 5 header whose masks carry alpha, which
+// Qt reads back as ARGB32. Kept as BMP, the icon needs no PNG decoder.
+bool saveBmpWithAlpha(const QImage &img, const QDir &dir, const QString &name)
+{
+    const QImage argb = img.convertToFormat(QImage::Format_ARGB32);
+    const quint32 headerSize = 124, offset = 14 + headerSize;
+    const quint32 pixels = quint32(argb.width()) * quint32(argb.height()) * 4;
+    QByteArray out;
+    auto u16 = [&out](quint32 v) { out.append(char(v & 0xff)).append(char(v >> 8 & 0xff)); };
+    auto u32 = [&u16](quint32 v) { u16(v & 0xffff); u16(v >> 16); };
+    out.append("BM");
+    u32(offset + pixels);
+    u32(0);
+    u32(offset);
+    u32(headerSize);
+    u32(quint32(argb.width()));
+    u32(quint32(argb.height())); // positive: bottom row first
+    u16(1);                      // planes
+    u16(32);                     // bits per pixel
+    u32(3);                      // BI_BITFIELDS
+    u32(pixels);
+    u32(2835); // 72 dpi
+    u32(2835);
+    u32(0);
+    u32(0);
+    u32(0x00ff0000); // red, green, blue and alpha masks
+    u32(0x0000ff00);
+    u32(0x000000ff);
+    u32(0xff000000);
+    u32(0x73524742); // 'sRGB'
+    for (int i = 0; i < 9 + 3; ++i) // endpoints and gamma, unused with sRGB
+        u32(0);
+    u32(4); // LCS_GM_IMAGES
+    u32(0); // no profile
+    u32(0);
+    u32(0);
+    for (int y = argb.height() - 1; y >= 0; --y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            u32(line[x]);
+    }
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.flush()) {
         std::fprintf(stderr, "drawassets: cannot write %s\n", qPrintable(path));
         return false;
     }
@@ -346,7 +398,7 @@ int main(int argc, char *argv[])
 
     bool ok = true;
     ok &= save(drawCapacitor(), dir, QStringLiteral("capacitor.jpg"), "JPG", 95);
-    ok &= save(drawIcon(), dir, QStringLiteral("icon.png"), "PNG");
+    ok &= saveBmpWithAlpha(drawIcon(), dir, QStringLiteral("icon.bmp"));
     for (const Button &b : buttons)
         ok &= save(drawButton(QString::fromLatin1(b.word), b.w, b.h, buttonPx), dir,
                    QString::fromLatin1(b.file), "BMP");
