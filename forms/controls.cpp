@@ -9,8 +9,6 @@
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 #include <cmath>
 #include <map>
 
@@ -164,25 +162,64 @@ void CommandButton::setPicture(const QPixmap& picture)
 void CommandButton::setBackColor(Colour c)
 {
     back_ = c;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Button, toQColor(c));
-    setPalette(pal);
+    update();
 }
 
+bool CommandButton::hitButton(const QPoint& pos) const
+{
+    return rect().contains(pos);
+}
+
+// A picture button: the picture on the back colour in a two-pixel bevel of
+// the system's 3-D colours, raised, or sunk while held down; a dotted frame
+// inside it while it has the focus. Painted here, not by the style, which
+// would draw a text button and bring its code in for three pictures.
 void CommandButton::paintEvent(QPaintEvent*)
 {
-    QStylePainter p(this);
-    QStyleOptionButton opt;
-    initStyleOption(&opt);
-    opt.text.clear();
-    opt.icon = QIcon();
-    p.drawControl(QStyle::CE_PushButton, opt);
+    QPainter p(this);
+    const QRect r = rect();
+    const bool down = isDown();
+    p.fillRect(r, toQColor(back_));
+    const auto frame = [&p](const QRect& f, const QColor& topLeft, const QColor& bottomRight) {
+        p.setPen(bottomRight);
+        p.drawLine(f.bottomLeft(), f.bottomRight());
+        p.drawLine(f.topRight(), f.bottomRight());
+        p.setPen(topLeft);
+        p.drawLine(f.topLeft(), f.topRight() - QPoint(1, 0));
+        p.drawLine(f.topLeft(), f.bottomLeft() - QPoint(0, 1));
+    };
+    const QColor highlight = toQColor(systemColour(20)), light = toQColor(systemColour(22)),
+                 shadow = toQColor(systemColour(16)), dark = toQColor(systemColour(21));
+    const QRect inner = r.adjusted(1, 1, -1, -1);
+    if (down) {
+        frame(r, dark, dark);
+        frame(inner, shadow, shadow);
+    } else {
+        frame(r, highlight, dark);
+        frame(inner, light, shadow);
+    }
+    const QRect face = r.adjusted(2, 2, -2, -2);
     if (!picture_.isNull()) {
-        const QRect face = rect().adjusted(2, 2, -2, -2);
+        p.save();
         p.setClipRect(face);
-        const QPoint at((width() - picture_.width()) / 2 + (isDown() ? 1 : 0),
-                        (height() - picture_.height()) / 2 + (isDown() ? 1 : 0));
-        p.drawPixmap(at, picture_);
+        const int shift = down ? 1 : 0;
+        p.drawPixmap(QPoint((width() - picture_.width()) / 2 + shift,
+                            (height() - picture_.height()) / 2 + shift),
+                     picture_);
+        p.restore();
+    }
+    if (hasFocus()) {
+        // Every other pixel, from the corner on.
+        const QRect f = face.adjusted(1, 1, -1, -1);
+        p.setPen(toQColor(buttonText));
+        for (int x = f.left(); x <= f.right(); x += 2) {
+            p.drawPoint(x, f.top());
+            p.drawPoint(x, f.bottom());
+        }
+        for (int y = f.top(); y <= f.bottom(); y += 2) {
+            p.drawPoint(f.left(), y);
+            p.drawPoint(f.right(), y);
+        }
     }
 }
 

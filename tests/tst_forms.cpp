@@ -130,6 +130,7 @@ private slots:
     void focusStartsOnFirstControlAtEachLoad();
     void systemColours_data();
     void systemColours();
+    void pictureButtonBevel();
     void twips();
     void autoSizeKeepsCentre();
     void programFolderAtRoot();
@@ -447,6 +448,46 @@ void TestForms::systemColours()
     // A plain colour value is 0x00BBGGRR.
     l->setBackColor(0x00209BFF);
     QCOMPARE(l->grab().toImage().pixelColor(5, 5), QColor(255, 155, 32));
+}
+
+void TestForms::pictureButtonBevel()
+{
+    ProgramFixture fx;
+    asHandler([] { probe("P").show(); });
+    CommandButton* b = probe("P").B();
+    b->setBackColor(0x00209BFF);
+    const auto pixels = [b] { return b->grab().toImage(); };
+    // Compared as RGB values: palette colours and pixels differ in colour spec.
+    const QColor face(255, 155, 32), highlight = toQColor(systemColour(20)),
+        light = toQColor(systemColour(22)), shadow = toQColor(systemColour(16)),
+        dark = toQColor(systemColour(21)), text = toQColor(systemColour(18));
+    const int r = b->width() - 1, d = b->height() - 1;
+
+    QImage up = pixels();
+    QCOMPARE(up.pixel(r / 2, d / 2), face.rgb());
+    QCOMPARE(up.pixel(r / 2, 0), highlight.rgb());
+    QCOMPARE(up.pixel(0, d / 2), highlight.rgb());
+    QCOMPARE(up.pixel(r / 2, 1), light.rgb());
+    QCOMPARE(up.pixel(r / 2, d), dark.rgb());
+    QCOMPARE(up.pixel(r, d / 2), dark.rgb());
+    QCOMPARE(up.pixel(r / 2, d - 1), shadow.rgb());
+    QCOMPARE(up.pixel(3, 3), face.rgb()); // no focus, no dotted frame
+
+    b->setDown(true);
+    QImage down = pixels();
+    QCOMPARE(down.pixel(r / 2, 0), dark.rgb());
+    QCOMPARE(down.pixel(r / 2, 1), shadow.rgb());
+    QCOMPARE(down.pixel(r / 2, d), dark.rgb());
+    b->setDown(false);
+
+    b->setFocus();
+    QTRY_VERIFY(b->hasFocus());
+    QImage focused = pixels();
+    QCOMPARE(focused.pixel(3, 3), text.rgb());
+    QCOMPARE(focused.pixel(4, 3), face.rgb());
+    QCOMPARE(focused.pixel(5, 3), text.rgb());
+    QCOMPARE(focused.pixel(3, 4), face.rgb());
+    QCOMPARE(focused.pixel(3, 5), text.rgb());
 }
 
 void TestForms::twips()
