@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Start-up time, peak memory and idle CPU of the program against a bare Qt
 # window of the same size, measured in one sitting on a private X server.
-# Usage: bench/run.sh [--runs N] [--idle SECONDS] [--settle SECONDS] [--no-session-bus] [--no-install]
-#   --runs N          program/bare pairs to measure (default 10; start-up times
-#                     scatter by a few ms, so more pairs give steadier ratios)
-#   --idle S          length of the idle CPU window per run (default 10; CPU time
-#                     comes in 10 ms ticks, so shorter windows read coarsely)
-#   --settle S        time the window is left up before the idle window (default 1)
+# Usage: bench/run.sh [--runs N] [--idle-runs N] [--idle SECONDS] [--settle SECONDS]
+#                     [--no-session-bus] [--no-install]
+#   --runs N          program/bare pairs for start-up and memory (default 30;
+#                     single start-ups scatter widely, so the median needs many)
+#   --idle-runs N     runs of each for the idle CPU figure (default 3)
+#   --idle S          length of the idle CPU window of those runs (default 10; CPU
+#                     time comes in 10 ms ticks, so shorter windows read coarsely)
+#   --settle S        time the window is left up before its idle window (default 1)
 #   --no-session-bus  run without a D-Bus session bus (by default a private one
 #                     is started, as every desktop session has one)
 #   --no-install      do not install missing packages, only report them
@@ -17,8 +19,11 @@ set -euo pipefail
 say() { printf 'bench: %s\n' "$*" >&2; }
 die() { printf 'bench: error: %s\n' "$*" >&2; exit 2; }
 
-runs=10
+runs=30
+idle_runs=3
 idle=10
+# Start-up pairs only need the window up long enough for its peak memory.
+pair_idle=1
 settle=1
 install=1
 session_bus=1
@@ -26,17 +31,20 @@ while [ "$#" -gt 0 ]; do
     case "$1" in
         --runs) [ "$#" -ge 2 ] || die "--runs needs a number"; runs="$2"; shift 2 ;;
         --runs=*) runs="${1#*=}"; shift ;;
+        --idle-runs) [ "$#" -ge 2 ] || die "--idle-runs needs a number"; idle_runs="$2"; shift 2 ;;
+        --idle-runs=*) idle_runs="${1#*=}"; shift ;;
         --idle) [ "$#" -ge 2 ] || die "--idle needs seconds"; idle="$2"; shift 2 ;;
         --idle=*) idle="${1#*=}"; shift ;;
         --settle) [ "$#" -ge 2 ] || die "--settle needs seconds"; settle="$2"; shift 2 ;;
         --settle=*) settle="${1#*=}"; shift ;;
         --no-session-bus) session_bus=0; shift ;;
         --no-install) install=0; shift ;;
-        -h|--help) sed -n '2,14s/^# \{0,1\}//p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,17s/^# \{0,1\}//p' "$0"; exit 0 ;;
         *) die "unknown argument: $1" ;;
     esac
 done
 [[ "$runs" =~ ^[1-9][0-9]*$ ]] || die "--runs wants a positive whole number, not '$runs'"
+[[ "$idle_runs" =~ ^[1-9][0-9]*$ ]] || die "--idle-runs wants a positive whole number, not '$idle_runs'"
 if ! [[ "$idle" =~ ^[0-9]+([.][0-9]+)?$ ]] || ! awk -v s="$idle" 'BEGIN { exit !(s > 0) }'; then
     die "--idle wants a positive number of seconds, not '$idle'"
 fi
@@ -160,14 +168,16 @@ fi
 results="$X_TMP/results"
 : >"$results"
 
-# measure KIND SEQ: one run; appends "KIND SEQ figures..." to the results.
+# measure KIND SEQ IDLE: one run with an idle window of IDLE seconds; appends
+# "KIND SEQ figures..." to the results. KIND is program, bare, program-idle or
+# bare-idle.
 measure() {
-    local kind="$1" seq="$2" exe out
+    local kind="$1" seq="$2" window="$3" exe out
     case "$kind" in
-        program) exe="$program" ;;
-        bare) exe="$bare" ;;
+        program*) exe="$program" ;;
+        bare*) exe="$bare" ;;
     esac
-    out="$("$mapwait" --name Velmora --settle "$settle" --idle "$idle" --timeout 30 \
+    out="$("$mapwait" --name Velmora --settle "$settle" --idle "$window" --timeout 30 \
         --log "$X_TMP/$kind.$seq.log" -- "$exe")" || {
         tail -n 20 "$X_TMP/$kind.$seq.log" >&2 || true
         die "the $kind run $seq could not be measured"
@@ -179,20 +189,28 @@ measure() {
 # field LINE KEY: the value of KEY=... in LINE.
 field() { printf '%s\n' "$1" | tr ' ' '\n' | sed -n "s/^$2=//p"; }
 
-per_run=$(awk -v s="$settle" -v i="$idle" 'BEGIN { printf "%.0f", s + i + 1 }')
-say "$runs pairs, about $(( runs * 2 * per_run / 60 + 1 )) min"
+seconds=$(awk -v s="$settle" -v p="$pair_idle" -v i="$idle" -v r="$runs" -v n="$idle_runs" \
+    'BEGIN { printf "%.0f", 2 * r * (s + p + 0.5) + 2 * n * (s + i + 0.5) }')
+say "$runs start-up pairs, then $idle_runs idle runs of each, about $(( seconds / 60 + 1 )) min"
 # One of each first, unrecorded, so that neither pays for cold caches.
-measure program warm >/dev/null
-measure bare warm >/dev/null
+measure program warm "$pair_idle" >/dev/null
+measure bare warm "$pair_idle" >/dev/null
 
-printf '\n%-4s  %-7s  %10s  %9s  %9s  %9s  %8s  %10s\n' \
+show_run() {
+    printf '%-4s  %-12s  %10.1f  %9d  %9d  %9d  %8.3f  %10.4f\n' "$1" "$2" \
+        "$(field "$3" startup_ms)" "$(field "$3" hwm1_kb)" "$(field "$3" hwm_kb)" \
+        "$(field "$3" rss_kb)" "$(field "$3" cpu_pct)" "$(field "$3" cpu_ns_pct)"
+}
+printf '\n%-4s  %-12s  %10s  %9s  %9s  %9s  %8s  %10s\n' \
     run kind 'start ms' 'HWM1 KiB' 'HWM KiB' 'RSS KiB' 'CPU %' 'CPU ns %'
 for ((n = 1; n <= runs; n++)); do
     for kind in program bare; do
-        line="$(measure "$kind" "$n")"
-        printf '%-4s  %-7s  %10.1f  %9d  %9d  %9d  %8.3f  %10.4f\n' "$n" "$kind" \
-            "$(field "$line" startup_ms)" "$(field "$line" hwm1_kb)" "$(field "$line" hwm_kb)" \
-            "$(field "$line" rss_kb)" "$(field "$line" cpu_pct)" "$(field "$line" cpu_ns_pct)"
+        show_run "$n" "$kind" "$(measure "$kind" "$n" "$pair_idle")"
+    done
+done
+for ((n = 1; n <= idle_runs; n++)); do
+    for kind in program-idle bare-idle; do
+        show_run "$n" "$kind" "$(measure "$kind" "$n" "$idle")"
     done
 done
 
@@ -218,18 +236,18 @@ b_hwm="$(figures bare hwm_kb | median)"
 p_hwm1="$(figures program hwm1_kb | median)"
 b_hwm1="$(figures bare hwm1_kb | median)"
 mem_ratio="$(awk -v a="$p_hwm" -v b="$b_hwm" 'BEGIN { printf "%.4f", a / b }')"
-p_cpu="$(figures program cpu_pct | median)"
-b_cpu="$(figures bare cpu_pct | median)"
-p_cpu_ns="$(figures program cpu_ns_pct | median)"
-b_cpu_ns="$(figures bare cpu_ns_pct | median)"
+p_cpu="$(figures program-idle cpu_pct | median)"
+b_cpu="$(figures bare-idle cpu_pct | median)"
+p_cpu_ns="$(figures program-idle cpu_ns_pct | median)"
+b_cpu_ns="$(figures bare-idle cpu_ns_pct | median)"
 
 verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t) ? "OK" : "MISSED" }'; }
 
 revision="$(git -C "$repo_root" describe --always --dirty 2>/dev/null || echo unknown)"
 bus_note="with a session bus"
 [ "$session_bus" -eq 1 ] || bus_note="without a session bus"
-printf '\nmedians over %d pairs, tree %s, %s (idle window %s s, after %s s up):\n' \
-    "$runs" "$revision" "$bus_note" "$idle" "$settle"
+printf '\nmedians over %d pairs (idle CPU over %d runs of %s s), tree %s, %s, %s s up first:\n' \
+    "$runs" "$idle_runs" "$idle" "$revision" "$bus_note" "$settle"
 printf '  %-28s %10s  %10s\n' '' program bare
 printf '  %-28s %10.1f  %10.1f\n' 'start-up, ms' "$p_start" "$b_start"
 printf '  %-28s %10.0f  %10.0f\n' 'peak resident (VmHWM), KiB' "$p_hwm" "$b_hwm"
@@ -249,5 +267,8 @@ printf '\ntargets:\n'
 printf '  start-up ratio (median of pairs) %7.3f  <= 1.10   %s\n' "$start_ratio" "$(verdict "$start_ratio" 1.10)"
 printf '  memory ratio (medians)           %7.3f  <= 1.15   %s\n' "$mem_ratio" "$(verdict "$mem_ratio" 1.15)"
 tick="$(getconf CLK_TCK 2>/dev/null || echo 100)"
-printf '  idle CPU, %% of one core          %7.3f  <= 0.5    %s  (one clock tick is %.3f %% here)\n' \
-    "$p_cpu" "$(verdict "$p_cpu" 0.5)" "$(awk -v t="$tick" -v i="$idle" 'BEGIN { print 100 / t / i }')"
+# Judged on the scheduler's nanosecond count: clock ticks round a few ms of
+# CPU in a 10 s window to nothing or to a whole tick.
+printf '  idle CPU (schedstat), %% of a core %7.3f  <= 0.5    %s  (clock ticks: %.3f %%, one tick is %.3f %%)\n' \
+    "$p_cpu_ns" "$(verdict "$p_cpu_ns" 0.5)" "$p_cpu" \
+    "$(awk -v t="$tick" -v i="$idle" 'BEGIN { print 100 / t / i }')"
