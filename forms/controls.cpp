@@ -1,5 +1,6 @@
 #include "forms/controls.h"
 
+#include "forms/bmp.h"
 #include "forms/program.h"
 
 #include <QBuffer>
@@ -322,6 +323,29 @@ QByteArray formatOf(const QByteArray& bytes)
     return {};
 }
 
+// Any picture Qt can read, given the file at its start. Returns why not, or
+// nothing with `image` set.
+QString readWithQt(QFile& file, QImage& image)
+{
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return QStringLiteral("the file is empty");
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QByteArray format = formatOf(bytes);
+    QImageReader reader(&buffer, format);
+    if (format.isEmpty())
+        format = reader.format(); // gone once read
+    else
+        reader.setAutoDetectImageFormat(false);
+    image = reader.read();
+    if (image.isNull())
+        return QStringLiteral("it is not a picture that can be read (%1)").arg(reader.errorString());
+    if (cutShort(bytes, format))
+        return QStringLiteral("the picture in it is cut short");
+    return {};
+}
+
 QPixmap readPicture(const QString& path)
 {
     const QFileInfo info(path);
@@ -332,29 +356,26 @@ QPixmap readPicture(const QString& path)
         reason = QStringLiteral("it is a folder, not a file");
     } else {
         QFile file(path);
+        QImage image;
         if (!file.open(QIODevice::ReadOnly)) {
             reason = QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
         } else {
-            const QByteArray bytes = file.readAll();
-            QBuffer buffer;
-            buffer.setData(bytes);
-            QByteArray format = formatOf(bytes);
-            QImageReader reader(&buffer, format);
-            if (format.isEmpty())
-                format = reader.format(); // gone once read
-            else
-                reader.setAutoDetectImageFormat(false);
-            QImage image = reader.read();
-            if (bytes.isEmpty())
-                reason = QStringLiteral("the file is empty");
-            else if (image.isNull())
-                reason = QStringLiteral("it is not a picture that can be read (%1)")
-                             .arg(reader.errorString());
-            else if (cutShort(bytes, format))
+            switch (readQuickBmp(file, file.size(), image)) {
+            case QuickBmp::Read:
+                break;
+            case QuickBmp::CutShort:
                 reason = QStringLiteral("the picture in it is cut short");
-            else
-                return QPixmap::fromImage(std::move(image));
+                break;
+            case QuickBmp::NotMine:
+                if (!file.seek(0))
+                    reason = QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
+                else
+                    reason = readWithQt(file, image);
+                break;
+            }
         }
+        if (reason.isEmpty())
+            return QPixmap::fromImage(std::move(image));
     }
     throw Failure(QStringLiteral("Could not load the picture\n%1\n\nbecause %2.")
                       .arg(QDir::toNativeSeparators(path), reason)

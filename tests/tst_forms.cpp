@@ -8,6 +8,8 @@
 #include "forms/window.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
 #include <QFile>
 #include <QPointer>
 #include <QTest>
@@ -136,6 +138,8 @@ private slots:
     void programFolderAtRoot();
     void picturesCutShort_data();
     void picturesCutShort();
+    void bmpKinds_data();
+    void bmpKinds();
     void generatorSequence();
 };
 
@@ -561,6 +565,110 @@ void TestForms::picturesCutShort()
         QVERIFY(QString::fromUtf8(f.what()).contains(fx.path(QStringLiteral("picture.bmp"))));
     }
     QCOMPARE(loaded, loads);
+}
+
+namespace {
+
+// A small BMP written byte by byte, for the kinds Qt's writer does not make.
+QByteArray bmpFile(int width, int height, int bits, quint32 infoSize, quint32 compression,
+                   quint32 alphaMask)
+{
+    QByteArray out;
+    auto u16 = [&out](quint32 v) { out.append(char(v & 0xff)).append(char(v >> 8 & 0xff)); };
+    auto u32 = [&u16](quint32 v) { u16(v & 0xffff); u16(v >> 16); };
+    const int rows = qAbs(height);
+    const int rowBytes = (width * bits + 31) / 32 * 4;
+    const bool masksAfter = compression == 3 && infoSize == 40;
+    const quint32 offset = 14 + infoSize + (masksAfter ? 12 : 0);
+    out.append("BM");
+    u32(offset + quint32(rowBytes * rows));
+    u32(0);
+    u32(offset);
+    u32(infoSize);
+    u32(quint32(width));
+    u32(quint32(height));
+    u16(1);
+    u16(quint32(bits));
+    u32(compression);
+    u32(quint32(rowBytes * rows));
+    u32(2835);
+    u32(2835);
+    u32(0);
+    u32(0);
+    if (infoSize > 40 || masksAfter) {
+        if (bits == 16) {
+            u32(0xf800);
+            u32(0x07e0);
+            u32(0x001f);
+        } else {
+            u32(0x00ff0000);
+            u32(0x0000ff00);
+            u32(0x000000ff);
+        }
+    }
+    if (infoSize > 40) {
+        u32(alphaMask);
+        while (out.size() < qsizetype(14 + infoSize))
+            out.append('\0');
+    }
+    for (int r = 0; r < rows; ++r) {
+        const qsizetype start = out.size();
+        for (int x = 0; x < width; ++x) {
+            // Distinct values per pixel, alpha included, so any mix-up shows.
+            const int v = 37 * r + 11 * x;
+            for (int b = 0; b < bits / 8; ++b)
+                out.append(char((v + 61 * b) & 0xff));
+        }
+        while (out.size() - start < rowBytes)
+            out.append('\0');
+    }
+    return out;
+}
+
+} // namespace
+
+void TestForms::bmpKinds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("24-bit, padded rows") << bmpFile(5, 3, 24, 40, 0, 0);
+    QTest::newRow("24-bit, top row first") << bmpFile(5, -3, 24, 40, 0, 0);
+    QTest::newRow("24-bit, version 5 header") << bmpFile(3, 2, 24, 124, 0, 0);
+    QTest::newRow("32-bit") << bmpFile(4, 2, 32, 40, 0, 0);
+    QTest::newRow("32-bit, masks after the header") << bmpFile(4, 2, 32, 40, 3, 0);
+    QTest::newRow("32-bit with alpha, version 5") << bmpFile(4, 3, 32, 124, 3, 0xff000000);
+    QTest::newRow("32-bit with alpha, version 4") << bmpFile(4, -3, 32, 108, 3, 0xff000000);
+    QTest::newRow("32-bit, version 5, no alpha") << bmpFile(4, 3, 32, 124, 3, 0);
+    QTest::newRow("16-bit") << bmpFile(6, 2, 16, 124, 3, 0);
+    QImage indexed(7, 3, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(255, 0, 0), qRgb(0, 128, 255), qRgb(9, 9, 9)});
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 7; ++x)
+            indexed.setPixel(x, y, uint((x + y) % 3));
+    QByteArray palette;
+    QBuffer buffer(&palette);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && indexed.save(&buffer, "BMP"));
+    QTest::newRow("8-bit with a palette") << palette;
+}
+
+// Every kind of BMP loads as Qt's own reader reads it.
+void TestForms::bmpKinds()
+{
+    QFETCH(QByteArray, bytes);
+    ProgramFixture fx;
+    QFile out(fx.path(QStringLiteral("picture.bmp")));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    QBuffer buffer(&bytes);
+    QImageReader qt(&buffer, "bmp");
+    const QImage expected = qt.read();
+    QVERIFY2(!expected.isNull(), qPrintable(qt.errorString()));
+    const QImage loaded = loadPicture(QStringLiteral("picture.bmp")).toImage();
+    QCOMPARE(loaded.size(), expected.size());
+    QCOMPARE(loaded.hasAlphaChannel(), expected.hasAlphaChannel());
+    // A pixmap holds alpha premultiplied; so the two are compared.
+    QCOMPARE(loaded.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 void TestForms::generatorSequence()
