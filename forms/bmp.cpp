@@ -67,7 +67,9 @@ QuickBmp readQuickBmp(QIODevice& file, qint64 size, QImage& image)
 
     const qint64 rows = std::abs(qint64(height));
     const qint64 rowBytes = (qint64(width) * bits + 31) / 32 * 4;
-    if (le32(h + 2) > quint64(size) || qint64(offset) + rowBytes * rows > size)
+    // Divided, not multiplied: a header may claim sizes whose product overflows.
+    const qint64 available = size - qint64(offset);
+    if (le32(h + 2) > quint64(size) || available < rowBytes || rows > available / rowBytes)
         return QuickBmp::CutShort;
 
     QImage out(width, int(rows), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
