@@ -3,7 +3,7 @@
 # window of the same size, measured in one sitting on a private X server.
 # Usage: bench/run.sh [--runs N] [--idle-runs N] [--idle SECONDS] [--settle SECONDS]
 #                     [--no-session-bus] [--no-install]
-#   --runs N          program/bare pairs for start-up and memory (default 30;
+#   --runs N          program/bare pairs for start-up and memory (default 60;
 #                     single start-ups scatter widely, so the median needs many)
 #   --idle-runs N     runs of each for the idle CPU figure (default 3)
 #   --idle S          length of the idle CPU window of those runs (default 10; CPU
@@ -19,7 +19,7 @@ set -euo pipefail
 say() { printf 'bench: %s\n' "$*" >&2; }
 die() { printf 'bench: error: %s\n' "$*" >&2; exit 2; }
 
-runs=30
+runs=60
 idle_runs=3
 idle=10
 # Start-up pairs only need the window up long enough for its peak memory.
