@@ -25,6 +25,34 @@ constexpr quint32 redMask = 0x00ff0000, greenMask = 0x0000ff00, blueMask = 0x000
 
 } // namespace
 
+bool bmpCutShort(const QByteArray& head, qint64 size)
+{
+    const auto* h = reinterpret_cast<const uchar*>(head.constData());
+    if (head.size() < 26)
+        return false;
+    if (le32(h + 2) > quint64(size))
+        return true;
+    const quint32 infoSize = le32(h + 14);
+    qint64 width = 0, height = 0, bits = 0, compression = 0;
+    if (infoSize == 12) {
+        width = le16(h + 18);
+        height = le16(h + 20);
+        bits = le16(h + 24);
+    } else if (infoSize >= 40 && head.size() >= 34) {
+        width = qint32(le32(h + 18));
+        height = qint32(le32(h + 22));
+        bits = le16(h + 28);
+        compression = le32(h + 30);
+    }
+    const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
+    if (!uncompressed || width <= 0 || bits <= 0)
+        return false;
+    // Divided, not multiplied: a header may claim sizes whose product overflows.
+    const qint64 rowBytes = (width * bits + 31) / 32 * 4;
+    const qint64 available = size - qint64(le32(h + 10));
+    return available < rowBytes || std::abs(height) > available / rowBytes;
+}
+
 QuickBmp readQuickBmp(QIODevice& file, qint64 size, QImage& image)
 {
     // File header (14 bytes), then an info header of 40 bytes or one of its
@@ -65,12 +93,10 @@ QuickBmp readQuickBmp(QIODevice& file, qint64 size, QImage& image)
     if (offset < 14 + infoSize)
         return QuickBmp::NotMine;
 
+    if (bmpCutShort(head, size))
+        return QuickBmp::CutShort;
     const qint64 rows = std::abs(qint64(height));
     const qint64 rowBytes = (qint64(width) * bits + 31) / 32 * 4;
-    // Divided, not multiplied: a header may claim sizes whose product overflows.
-    const qint64 available = size - qint64(offset);
-    if (le32(h + 2) > quint64(size) || available < rowBytes || rows > available / rowBytes)
-        return QuickBmp::CutShort;
 
     QImage out(width, int(rows), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (out.isNull())

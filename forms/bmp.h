@@ -4,6 +4,7 @@
 // would, without going through the image plugin machinery, which scans the
 // plugin folder on its first use; other kinds of BMP are left to Qt.
 
+#include <QByteArray>
 #include <QImage>
 
 class QIODevice;
@@ -15,6 +16,10 @@ enum class QuickBmp {
     CutShort, // the file ends before the pixels it announces
     NotMine,  // not a kind this reader knows: ask Qt
 };
+
+// Whether a BMP of `size` bytes, whose first bytes are `head`, ends before the
+// pixels its header announces. Only uncompressed kinds can be told.
+bool bmpCutShort(const QByteArray& head, qint64 size);
 
 // Reads from `file`, positioned at its start, whose whole length is `size`.
 // After NotMine the position is unspecified.

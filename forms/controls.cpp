@@ -264,45 +264,13 @@ QString programPath(const QString& fileName)
 
 namespace {
 
-quint32 le32(const QByteArray& b, qsizetype at)
-{
-    const auto* p = reinterpret_cast<const uchar*>(b.constData()) + at;
-    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
-}
-
-quint16 le16(const QByteArray& b, qsizetype at)
-{
-    const auto* p = reinterpret_cast<const uchar*>(b.constData()) + at;
-    return quint16(p[0] | p[1] << 8);
-}
-
 // Qt decodes a BMP or JPEG that ends before its data does without complaint,
 // making up the missing pixels. Such a file is no picture to show.
 bool cutShort(const QByteArray& bytes, const QByteArray& format)
 {
     const qsizetype size = bytes.size();
-    if (format == "bmp" && size >= 26) {
-        if (le32(bytes, 2) > quint64(size))
-            return true;
-        const quint32 header = le32(bytes, 14);
-        qint64 width = 0, height = 0, bits = 0, compression = 0;
-        if (header == 12) {
-            width = le16(bytes, 18);
-            height = le16(bytes, 20);
-            bits = size >= 26 ? le16(bytes, 24) : 0;
-        } else if (header >= 40 && size >= 34) {
-            width = qint32(le32(bytes, 18));
-            height = qint32(le32(bytes, 22));
-            bits = le16(bytes, 28);
-            compression = le32(bytes, 30);
-        }
-        const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
-        if (uncompressed && width > 0 && bits > 0) {
-            const qint64 row = (width * bits + 31) / 32 * 4;
-            return qint64(le32(bytes, 10)) + row * qAbs(height) > size;
-        }
-        return false;
-    }
+    if (format == "bmp")
+        return bmpCutShort(bytes, size);
     if (format == "jpeg") {
         // A whole JPEG ends with its end-of-image marker.
         return !bytes.right(64).contains("\xFF\xD9");

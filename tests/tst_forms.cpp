@@ -461,7 +461,8 @@ void TestForms::pictureButtonBevel()
     CommandButton* b = probe("P").B();
     b->setBackColor(0x00209BFF);
     const auto pixels = [b] { return b->grab().toImage(); };
-    // Compared as RGB values: palette colours and pixels differ in colour spec.
+    // Compared as RGB values: a palette colour and a pixel colour are stored
+    // in different QColor forms.
     const QColor face(255, 155, 32), highlight = toQColor(systemColour(20)),
         light = toQColor(systemColour(22)), shadow = toQColor(systemColour(16)),
         dark = toQColor(systemColour(21)), text = toQColor(systemColour(18));

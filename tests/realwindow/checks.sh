@@ -8,6 +8,17 @@ die() {
     fail "$@"
 }
 
+# program_arg ARG: the test's one argument, the built program; sets app to its
+# absolute path and progdir to the program folder, or fails with the usage.
+program_arg() {
+    if [ -z "${1:-}" ] || [ ! -x "$1" ]; then
+        fail "usage: $0 /path/to/tolvaria (got '${1:-}')"
+    fi
+    app="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+    # shellcheck disable=SC2034 # read by the tests that copy the folder
+    progdir="$(dirname "$app")"
+}
+
 # one_window NAME [TIMEOUT]: sets WID to the single visible window titled NAME.
 one_window() {
     local ids n

@@ -10,10 +10,7 @@ source "$here/xlib.sh"
 # shellcheck source=tests/realwindow/checks.sh
 source "$here/checks.sh"
 
-app="${1:-}"
-if [ -z "$app" ] || [ ! -x "$app" ]; then
-    fail "usage: $0 /path/to/tolvaria (got '${app}')"
-fi
+program_arg "$@"
 
 # colours FILE X Y W H: the distinct non-white colours in the rectangle, one a line.
 colours() {

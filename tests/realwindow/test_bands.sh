@@ -11,10 +11,7 @@ source "$here/xlib.sh"
 # shellcheck source=tests/realwindow/checks.sh
 source "$here/checks.sh"
 
-app="${1:-}"
-if [ -z "$app" ] || [ ! -x "$app" ]; then
-    fail "usage: $0 /path/to/tolvaria (got '${app}')"
-fi
+program_arg "$@"
 
 UNPAINTED=FFE0C0
 # Screen colour by digit: black brown red orange yellow green blue violet grey white.

@@ -13,12 +13,7 @@ source "$here/xlib.sh"
 # shellcheck source=tests/realwindow/checks.sh
 source "$here/checks.sh"
 
-app="${1:-}"
-if [ -z "$app" ] || [ ! -x "$app" ]; then
-    fail "usage: $0 /path/to/tolvaria (got '${app}')"
-fi
-app="$(cd "$(dirname "$app")" && pwd)/$(basename "$app")"
-progdir="$(dirname "$app")"
+program_arg "$@"
 
 # file, fault, where it shows: at start, on the about button, on the enter button.
 CASES=(

@@ -13,10 +13,7 @@ source "$here/xlib.sh"
 # shellcheck source=tests/realwindow/checks.sh
 source "$here/checks.sh"
 
-app="${1:-}"
-if [ -z "$app" ] || [ ! -x "$app" ]; then
-    fail "usage: $0 /path/to/tolvaria (got '${app}')"
-fi
+program_arg "$@"
 # A close box click is the wm's close request; xdotool can only destroy windows.
 x_ensure_tool wmctrl wmctrl || fail "wmctrl is needed to close windows the way a close box does"
 

@@ -10,12 +10,7 @@ source "$here/xlib.sh"
 # shellcheck source=tests/realwindow/checks.sh
 source "$here/checks.sh"
 
-app="${1:-}"
-if [ -z "$app" ] || [ ! -x "$app" ]; then
-    fail "usage: $0 /path/to/tolvaria (got '${app}')"
-fi
-app="$(cd "$(dirname "$app")" && pwd)/$(basename "$app")"
-progdir="$(dirname "$app")"
+program_arg "$@"
 
 UNPAINTED=FFE0C0
 
