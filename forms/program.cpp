@@ -179,10 +179,14 @@ void Program::activate(Window* w)
     });
 }
 
+// The window system reports an activation some time after the program asked
+// for it, and may report windows of its own choosing on the way. Until the
+// report asked for arrives, or the user's next press or key shows where they
+// are, reports of other windows are stale. A window that is already active
+// gets no report, so nothing is awaited for it.
 void Program::expect(Window* w)
 {
-    expected_ = w;
-    expectedSince_.start();
+    expected_ = w->form_->isActiveWindow() ? nullptr : w;
 }
 
 void Program::shown(Window* w)
@@ -212,17 +216,9 @@ void Program::unloaded(Window* w, FormWidget* form)
 
 void Program::systemActivated(Window* w)
 {
-    if (ended_)
+    if (ended_ || (expected_ && expected_ != w))
         return;
-    // The window system reports activations some time after they were asked
-    // for, and may report a window of its own choosing in between.
-    constexpr qint64 staleAfterMs = 1000;
-    if (expected_ == w)
-        expected_ = nullptr;
-    else if (expected_ && expectedSince_.elapsed() < staleAfterMs)
-        return;
-    else
-        expected_ = nullptr;
+    expected_ = nullptr;
     if (w == active_)
         return;
     pending_ = w;
@@ -252,6 +248,7 @@ bool Program::eventFilter(QObject* watched, QEvent* event)
         return true;
     if (depth_ > 0)
         return false;
+    expected_ = nullptr; // the user acts: any report from now on is news
 
     if (type == QEvent::MouseButtonPress) {
         // A press on a window that is not the active one activates it before

@@ -5,7 +5,6 @@
 
 #include "forms/host.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -112,7 +111,6 @@ private:
     // The window the program last asked the window system to activate; until
     // that is confirmed, reports about other windows are stale.
     Window* expected_ = nullptr;
-    QElapsedTimer expectedSince_;
     int depth_ = 0;
     bool settleQueued_ = false;
     quint64 generation_ = 0; // reset() makes queued settles stale
