@@ -32,6 +32,14 @@ const QString& colourText(int digit)
     return texts.at(digit);
 }
 
+QString colourName(forms::Colour colour)
+{
+    for (const BandColour& c : bandColours)
+        if (c.value == colour)
+            return QString::fromLatin1(c.name);
+    return QString();
+}
+
 std::int16_t tr12(QString text)
 {
     for (const BandColour& c : bandColours)

@@ -34,6 +34,9 @@ inline constexpr std::array<BandColour, 10> bandColours = {{
 // A band label before any colour is painted onto it.
 inline constexpr forms::Colour unpaintedBand = 0x00C0E0FF;
 
+// The name of a colour of the table; empty for any other colour.
+QString colourName(forms::Colour colour);
+
 // The colour of a digit as decimal text, the form in which the decoders
 // compare colours ("65535" for yellow).
 const QString& colourText(int digit);

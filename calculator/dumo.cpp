@@ -65,16 +65,19 @@ void Dumo::design(FormWidget& form)
     place(text1_, {960, 6000, 615, 285});
     text1_->setText(QStringLiteral("Text1"));
 
+    // The buttons are named by the words on their faces.
     command2_ = new CommandButton(&form);
     place(command2_, {1800, 4320, 735, 375});
+    command2_->setAccessibleName(QStringLiteral("Show"));
     command2_->setBackColor(highlightText);
-    QObject::connect(command2_, &QPushButton::clicked, command2_,
+    QObject::connect(command2_, &CommandButton::clicked, command2_,
                      handler([this] { Command2_Click(); }));
 
     command1_ = new CommandButton(&form);
     place(command1_, {2640, 4320, 735, 375});
+    command1_->setAccessibleName(QStringLiteral("Exit"));
     command1_->setBackColor(highlightText);
-    QObject::connect(command1_, &QPushButton::clicked, command1_,
+    QObject::connect(command1_, &CommandButton::clicked, command1_,
                      handler([this] { Command1_Click(); }));
 
     form.setDefaultButton(command2_);
@@ -93,12 +96,17 @@ void Dumo::onUnload()
     front::form1().show();
 }
 
-// Paints the active band with the colour in the mailbox, unchanged.
+// Paints the active band with the colour in the mailbox, unchanged, and
+// names it by that colour for a screen reader.
 void Dumo::onActivate()
 {
-    for (int band = 0; band < 5; ++band)
-        if (active[static_cast<size_t>(band)])
-            Label1(band)->setBackColor(Text1()->backColor());
+    for (int band = 0; band < 5; ++band) {
+        if (active[static_cast<size_t>(band)]) {
+            const Colour colour = Text1()->backColor();
+            Label1(band)->setBackColor(colour);
+            Label1(band)->setAccessibleName(colourName(colour));
+        }
+    }
 }
 
 void Dumo::Label1_Click(int index)

@@ -81,6 +81,7 @@ void Picker::design(FormWidget& form)
         auto* swatch = new Label(&form, digit);
         place(swatch, {120, 120 + 360 * row++, 1095, 255});
         swatch->setBackColor(colour.value);
+        swatch->setAccessibleName(QString::fromLatin1(colour.name));
         swatch->setForeColor(colour.swatchText);
         swatch->setBorder(true);
         swatch->setCentred(true);

@@ -1,17 +1,9 @@
 #include "forms/controls.h"
 
-#include "forms/bmp.h"
-#include "forms/program.h"
-
-#include <QBuffer>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <qdrawutil.h>
 #include <cmath>
-#include <map>
 
 namespace forms {
 
@@ -31,40 +23,53 @@ QFont designFont(const QString& family, double points, bool bold, bool italic)
     return f;
 }
 
+namespace {
+
+void setColour(QWidget* w, QPalette::ColorRole role, Colour c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(role, toQColor(c));
+    w->setPalette(pal);
+}
+
+} // namespace
+
 // ---- Label
 
 Label::Label(QWidget* parent, int index)
-    : QWidget(parent)
+    : QLabel(parent)
     , index_(index)
 {
-    setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setWordWrap(true);
+    setAutoFillBackground(true);
+    setBackColor(back_);
+    setForeColor(fore_);
 }
 
 void Label::setCaption(const QString& caption)
 {
-    caption_ = caption;
+    setText(caption); // tells a screen reader of the change
     fit();
-    update();
 }
 
 void Label::setBackColor(Colour c)
 {
     back_ = c;
-    update();
+    setColour(this, QPalette::Window, c);
 }
 
 void Label::setForeColor(Colour c)
 {
     fore_ = c;
-    update();
+    setColour(this, QPalette::WindowText, c);
 }
 
 void Label::setFace(const QString& family, double points, bool bold, bool italic)
 {
     setFont(designFont(family, points, bold, italic));
     fit();
-    update();
 }
 
 void Label::setFontSize(double points)
@@ -73,13 +78,34 @@ void Label::setFontSize(double points)
     f.setPointSizeF(points);
     setFont(f);
     fit();
+}
+
+void Label::setCentred(bool on)
+{
+    setAlignment((on ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+}
+
+void Label::setBorder(bool on)
+{
+    border_ = on;
     update();
+}
+
+// A single border is a black line; a QFrame box would take the text colour.
+void Label::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (border_) {
+        QPainter p(this);
+        qDrawPlainRect(&p, rect(), Qt::black);
+    }
 }
 
 void Label::setAutoSize(bool on)
 {
     // The designed size stays until the caption or the font changes.
     autoSize_ = on;
+    setWordWrap(!on);
     centre_ = geometry().x() + geometry().width() / 2.0;
 }
 
@@ -87,31 +113,11 @@ void Label::fit()
 {
     if (!autoSize_)
         return;
-    const QFontMetrics fm(font());
-    const int w = fm.horizontalAdvance(caption_);
-    const int h = fm.height();
-    const int left = static_cast<int>(std::lround(centre_ - w / 2.0));
-    setGeometry(left, geometry().y(), w, h);
+    const QSize s = sizeHint();
+    const int left = static_cast<int>(std::lround(centre_ - s.width() / 2.0));
+    setGeometry(left, geometry().y(), s.width(), s.height());
 }
 
-void Label::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.fillRect(rect(), toQColor(back_));
-    if (!caption_.isEmpty()) {
-        p.setPen(toQColor(fore_));
-        p.setFont(font());
-        const int flags = (centred_ ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop
-                          | (autoSize_ ? 0 : Qt::TextWordWrap);
-        p.drawText(rect(), flags, caption_);
-    }
-    if (border_) {
-        p.setPen(QColor(Qt::black));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-}
-
-// A click is a press and a release of the left button on the same label.
 void Label::mousePressEvent(QMouseEvent* event)
 {
     pressed_ = event->button() == Qt::LeftButton;
@@ -140,18 +146,15 @@ TextBox::TextBox(QWidget* parent)
 void TextBox::setBackColor(Colour c)
 {
     back_ = c;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Base, toQColor(c));
-    setPalette(pal);
+    setColour(this, QPalette::Base, c);
 }
 
 // ---- CommandButton
 
 CommandButton::CommandButton(QWidget* parent)
-    : QPushButton(parent)
+    : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
-    setAutoDefault(false);
 }
 
 void CommandButton::setPicture(const QPixmap& picture)
@@ -166,219 +169,43 @@ void CommandButton::setBackColor(Colour c)
     update();
 }
 
-bool CommandButton::hitButton(const QPoint& pos) const
-{
-    return rect().contains(pos);
-}
-
-// A picture button: the picture on the back colour in a two-pixel bevel of
-// the system's 3-D colours, raised, or sunk while held down; a dotted frame
-// inside it while it has the focus. Painted here, not by the style, which
-// would draw a text button and bring its code in for three pictures.
+// The picture centred on the back colour in a two-pixel bevel, raised, or
+// sunk while held down with the picture one pixel down and right; a dotted
+// frame inside the bevel while the button has the focus.
 void CommandButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const QRect r = rect();
-    const bool down = isDown();
-    p.fillRect(r, toQColor(back_));
-    const auto frame = [&p](const QRect& f, const QColor& topLeft, const QColor& bottomRight) {
-        p.setPen(bottomRight);
-        p.drawLine(f.bottomLeft(), f.bottomRight());
-        p.drawLine(f.topRight(), f.bottomRight());
-        p.setPen(topLeft);
-        p.drawLine(f.topLeft(), f.topRight() - QPoint(1, 0));
-        p.drawLine(f.topLeft(), f.bottomLeft() - QPoint(0, 1));
-    };
-    const QColor highlight = toQColor(systemColour(20)), light = toQColor(systemColour(22)),
-                 shadow = toQColor(systemColour(16)), dark = toQColor(systemColour(21));
-    const QRect inner = r.adjusted(1, 1, -1, -1);
-    if (down) {
-        frame(r, dark, dark);
-        frame(inner, shadow, shadow);
-    } else {
-        frame(r, highlight, dark);
-        frame(inner, light, shadow);
-    }
-    const QRect face = r.adjusted(2, 2, -2, -2);
+    const QBrush face(toQColor(back_));
+    qDrawWinButton(&p, rect(), palette(), isDown(), &face);
     if (!picture_.isNull()) {
-        p.save();
-        p.setClipRect(face);
-        const int shift = down ? 1 : 0;
-        p.drawPixmap(QPoint((width() - picture_.width()) / 2 + shift,
-                            (height() - picture_.height()) / 2 + shift),
-                     picture_);
-        p.restore();
+        const int shift = isDown() ? 1 : 0;
+        p.setClipRect(rect().adjusted(2, 2, -2, -2));
+        p.drawPixmap((width() - picture_.width()) / 2 + shift,
+                     (height() - picture_.height()) / 2 + shift, picture_);
+        p.setClipping(false);
     }
     if (hasFocus()) {
-        // Every other pixel, from the corner on.
-        const QRect f = face.adjusted(1, 1, -1, -1);
-        p.setPen(toQColor(buttonText));
-        for (int x = f.left(); x <= f.right(); x += 2) {
-            p.drawPoint(x, f.top());
-            p.drawPoint(x, f.bottom());
-        }
-        for (int y = f.top(); y <= f.bottom(); y += 2) {
-            p.drawPoint(f.left(), y);
-            p.drawPoint(f.right(), y);
-        }
+        // Every other pixel, in the button text colour.
+        p.setPen(QPen(QBrush(toQColor(buttonText), Qt::Dense4Pattern), 0));
+        p.drawRect(rect().adjusted(3, 3, -4, -4));
     }
 }
 
 // ---- ImageBox
 
 ImageBox::ImageBox(QWidget* parent)
-    : QWidget(parent)
+    : QLabel(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
 }
 
 void ImageBox::setPicture(const QPixmap& picture)
 {
     // The banner comes in at three times the size it is shown at; holding
-    // only the shown copy saves the rest and a smooth scaling at every paint.
+    // only the shown copy saves the rest and a scaling at every paint.
     pictureSize_ = picture.size();
-    shown_ = picture.isNull() || picture.size() == size()
-                 ? picture
-                 : picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    update();
-}
-
-void ImageBox::paintEvent(QPaintEvent*)
-{
-    if (shown_.isNull())
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawPixmap(rect(), shown_);
-}
-
-// ---- Pictures
-
-QString programPath(const QString& fileName)
-{
-    QString folder = Program::get().host().programFolder();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder + fileName;
-}
-
-namespace {
-
-// Qt decodes a BMP or JPEG that ends before its data does without complaint,
-// making up the missing pixels. Such a file is no picture to show.
-bool cutShort(const QByteArray& bytes, const QByteArray& format)
-{
-    const qsizetype size = bytes.size();
-    if (format == "bmp")
-        return bmpCutShort(bytes, size);
-    if (format == "jpeg") {
-        // A whole JPEG ends with its end-of-image marker.
-        return !bytes.right(64).contains("\xFF\xD9");
-    }
-    return false;
-}
-
-// Naming the format up front keeps Qt from loading every image plugin to
-// ask each whether it knows the file; unknown openings are left to Qt.
-QByteArray formatOf(const QByteArray& bytes)
-{
-    if (bytes.startsWith("BM"))
-        return "bmp";
-    if (bytes.startsWith("\xFF\xD8\xFF"))
-        return "jpeg";
-    if (bytes.startsWith("\x89PNG\r\n\x1A\n"))
-        return "png";
-    return {};
-}
-
-// Any picture Qt can read, given the file at its start. Returns why not, or
-// nothing with `image` set.
-QString readWithQt(QFile& file, QImage& image)
-{
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
-        return QStringLiteral("the file is empty");
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QByteArray format = formatOf(bytes);
-    QImageReader reader(&buffer, format);
-    if (format.isEmpty())
-        format = reader.format(); // gone once read
-    else
-        reader.setAutoDetectImageFormat(false);
-    image = reader.read();
-    if (image.isNull())
-        return QStringLiteral("it is not a picture that can be read (%1)").arg(reader.errorString());
-    if (cutShort(bytes, format))
-        return QStringLiteral("the picture in it is cut short");
-    return {};
-}
-
-QPixmap readPicture(const QString& path)
-{
-    const QFileInfo info(path);
-    QString reason;
-    if (!info.exists()) {
-        reason = QStringLiteral("the file does not exist");
-    } else if (info.isDir()) {
-        reason = QStringLiteral("it is a folder, not a file");
-    } else {
-        QFile file(path);
-        QImage image;
-        if (!file.open(QIODevice::ReadOnly)) {
-            reason = QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
-        } else {
-            switch (readQuickBmp(file, file.size(), image)) {
-            case QuickBmp::Read:
-                break;
-            case QuickBmp::CutShort:
-                reason = QStringLiteral("the picture in it is cut short");
-                break;
-            case QuickBmp::NotMine:
-                if (!file.seek(0))
-                    reason = QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
-                else
-                    reason = readWithQt(file, image);
-                break;
-            }
-        }
-        if (reason.isEmpty())
-            return QPixmap::fromImage(std::move(image));
-    }
-    throw Failure(QStringLiteral("Could not load the picture\n%1\n\nbecause %2.")
-                      .arg(QDir::toNativeSeparators(path), reason)
-                      .toStdString());
-}
-
-} // namespace
-
-QPixmap loadPicture(const QString& fileName)
-{
-    return readPicture(programPath(fileName));
-}
-
-namespace {
-
-std::map<QString, QPixmap>& designPictures()
-{
-    static std::map<QString, QPixmap> pictures;
-    return pictures;
-}
-
-} // namespace
-
-QPixmap designPicture(const QString& resource)
-{
-    auto& pictures = designPictures();
-    auto it = pictures.find(resource);
-    if (it == pictures.end())
-        it = pictures.emplace(resource, readPicture(resource)).first;
-    return it->second;
-}
-
-void forgetDesignPictures()
-{
-    designPictures().clear();
+    setPixmap(picture.isNull() || picture.size() == size()
+                  ? picture
+                  : picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 } // namespace forms

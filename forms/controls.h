@@ -1,13 +1,16 @@
 #pragma once
-// The controls the windows are made of. Geometry is given in twips, 15 to a
-// pixel; colours as the program stores them.
+// The controls the windows are made of, on Qt's own widgets, so that they
+// reach assistive technology as Qt's widgets do. Geometry is given in twips,
+// 15 to a pixel; colours as the program stores them.
 
 #include "forms/colour.h"
+#include "forms/pictures.h"
 
+#include <QAbstractButton>
 #include <QFont>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPushButton>
 #include <QString>
 #include <QWidget>
 
@@ -26,14 +29,16 @@ void place(QWidget* control, const Geometry& g);
 // reads the same unshaped; skipping the shaper saves work and about 0.6 MB.
 QFont designFont(const QString& family, double points, bool bold = false, bool italic = false);
 
-class Label : public QWidget {
+// A label: plain text on an opaque background, read by a screen reader as
+// static text. A click is a press and a release on the same label.
+class Label : public QLabel {
     Q_OBJECT
 public:
     explicit Label(QWidget* parent, int index = 0);
 
     int index() const { return index_; }
 
-    const QString& caption() const { return caption_; }
+    QString caption() const { return text(); }
     void setCaption(const QString& caption);
 
     Colour backColor() const { return back_; }
@@ -46,8 +51,8 @@ public:
     // Only the size changes; face, weight and slant stay.
     void setFontSize(double points);
 
-    void setCentred(bool on) { centred_ = on; update(); }
-    void setBorder(bool on) { border_ = on; update(); }
+    void setCentred(bool on);
+    void setBorder(bool on);
 
     // An auto-sized label fits its caption and keeps its horizontal centre
     // where it was when auto-size was turned on.
@@ -67,10 +72,8 @@ private:
     void fit();
 
     int index_;
-    QString caption_;
     Colour back_ = highlightText;
     Colour fore_ = buttonText;
-    bool centred_ = false;
     bool border_ = false;
     bool autoSize_ = false;
     bool pressed_ = false;
@@ -90,8 +93,10 @@ private:
     Colour back_ = windowBackground;
 };
 
-// Command button in picture style: the face is the picture alone.
-class CommandButton : public QPushButton {
+// Command button in picture style: the face is the picture alone, in a
+// raised bevel. Its window names it by the word the face shows
+// (setAccessibleName), since a screen reader cannot read the picture.
+class CommandButton : public QAbstractButton {
     Q_OBJECT
 public:
     explicit CommandButton(QWidget* parent);
@@ -102,7 +107,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool hitButton(const QPoint& pos) const override;
 
 private:
     QPixmap picture_;
@@ -111,30 +115,16 @@ private:
 
 // Image box that stretches its picture to its own size. It keeps the picture
 // as shown, stretched once when set, and the size the picture came in.
-class ImageBox : public QWidget {
+class ImageBox : public QLabel {
     Q_OBJECT
 public:
     explicit ImageBox(QWidget* parent);
     void setPicture(const QPixmap& picture);
     QSize pictureSize() const { return pictureSize_; }
-    const QPixmap& shown() const { return shown_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    QPixmap shown() const { return pixmap(); }
 
 private:
-    QPixmap shown_;
     QSize pictureSize_;
 };
-
-// A picture file of the program folder: the folder and the name joined with
-// this system's separator.
-QString programPath(const QString& fileName);
-// Reads a picture from the program folder; throws Failure naming the path.
-QPixmap loadPicture(const QString& fileName);
-// A picture stored with the program (a resource path), decoded once.
-QPixmap designPicture(const QString& resource);
-// Drops the decoded design pictures; they must go before the application.
-void forgetDesignPictures();
 
 } // namespace forms

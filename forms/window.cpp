@@ -3,6 +3,7 @@
 #include "forms/controls.h"
 #include "forms/x11.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QPainter>
 
@@ -69,10 +70,25 @@ void Window::discard()
     Program::get().unloaded(this, f);
 }
 
+namespace {
+
+// Qt shows a plain top-level widget to assistive technology as a filler; a
+// window of the program is a window, named by its caption.
+QAccessibleInterface* accessibleForm(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(FormWidget::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
 FormWidget::FormWidget(Window* owner)
     : QWidget(nullptr)
     , owner_(owner)
 {
+    static const bool accessible = (QAccessible::installFactory(accessibleForm), true);
+    Q_UNUSED(accessible);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

@@ -43,6 +43,7 @@ void Form1::design(FormWidget& form)
 
     image1_ = new ImageBox(&form);
     place(image1_, {120, 120, 4455, 735});
+    image1_->setAccessibleName(QStringLiteral("Velmora Capacitor Colour Code")); // its lettering
 
     auto contactLabel = [&](const Geometry& g, const QString& text) {
         auto* label = new Label(&form);
@@ -56,16 +57,18 @@ void Form1::design(FormWidget& form)
     label2_ = contactLabel({120, 1200, 4455, 375}, webAddress());
     label1_ = contactLabel({120, 1680, 4455, 375}, emailAddress());
 
-    auto button = [&](const Geometry& g, void (Form1::*click)()) {
+    // Each named by the word on its face.
+    auto button = [&](const Geometry& g, const char* word, void (Form1::*click)()) {
         auto* b = new CommandButton(&form);
         place(b, g);
+        b->setAccessibleName(QString::fromLatin1(word));
         b->setBackColor(highlightText);
-        QObject::connect(b, &QPushButton::clicked, b, handler([this, click] { (this->*click)(); }));
+        QObject::connect(b, &CommandButton::clicked, b, handler([this, click] { (this->*click)(); }));
         return b;
     };
-    command2_ = button({240, 2520, 1095, 375}, &Form1::Command2_Click);
-    command1_ = button({1440, 2520, 1095, 375}, &Form1::Command1_Click);
-    command3_ = button({3360, 2520, 1095, 375}, &Form1::Command3_Click);
+    command2_ = button({240, 2520, 1095, 375}, "Enter", &Form1::Command2_Click);
+    command1_ = button({1440, 2520, 1095, 375}, "About", &Form1::Command1_Click);
+    command3_ = button({3360, 2520, 1095, 375}, "Exit", &Form1::Command3_Click);
     form.setCancelButton(command3_);
     form.setTabOrder({command1_, command2_, command3_});
 

@@ -22,7 +22,7 @@ void Moa1::design(FormWidget& form)
     // holds the focus, so Esc, Enter and Space all close the window.
     command1_ = new CommandButton(&form);
     place(command1_, {6720, 9960, 735, 195});
-    QObject::connect(command1_, &QPushButton::clicked, command1_,
+    QObject::connect(command1_, &CommandButton::clicked, command1_,
                      handler([this] { Command1_Click(); }));
     form.setCancelButton(command1_);
     form.setTabOrder({command1_});

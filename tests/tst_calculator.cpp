@@ -39,6 +39,9 @@ constexpr std::array<Colour, 10> colourOf = {
     0x0000C000, 0x00FF6A55, 0x00D11B8D, 0x00C0C0C0, 0x00FFFFFF,
 };
 enum Digit { black, brown, red, orange, yellow, green, blue, violet, grey, white };
+// What a screen reader calls each digit's colour.
+const std::array<const char*, 10> nameOf = {"black", "brown", "red",    "orange", "yellow",
+                                            "green", "blue",  "violet", "grey",   "white"};
 constexpr int none = -1; // the band is clicked, nothing is picked for it
 
 struct BandPicker {
@@ -256,6 +259,9 @@ void TestCalculator::firstEntry()
 
     QCOMPARE(dumo().Command2()->geometry(), QRect(120, 288, 49, 25));
     QCOMPARE(dumo().Command1()->geometry(), QRect(176, 288, 49, 25));
+    // Named by the words on their faces.
+    QCOMPARE(dumo().Command2()->accessibleName(), QStringLiteral("Show"));
+    QCOMPARE(dumo().Command1()->accessibleName(), QStringLiteral("Exit"));
     QCOMPARE(dumo().Command2()->picture().size(), QImage(fx.path("namayesh.bmp")).size());
     QCOMPARE(dumo().Command1()->picture().size(), QImage(fx.path("khoroj.bmp")).size());
 
@@ -462,6 +468,8 @@ void TestCalculator::reentry()
     QCOMPARE(mailbox(), mailboxStart);
     // The active band took the mailbox's start colour at the activation.
     QCOMPARE(bandColours(), (QList<int>{unpainted, mailboxStart, unpainted, unpainted, unpainted}));
+    for (int k = 0; k < 5; ++k) // no colour of the table, so no colour name
+        QCOMPARE(dumo().Label1(k)->accessibleName(), QString());
     QVERIFY(dumo().Label2()->caption().isEmpty());
     QVERIFY(dumo().Label3()->caption().isEmpty());
     QCOMPARE(dumo().Label2()->font().pointSizeF(), 9.75);
@@ -742,7 +750,9 @@ void TestCalculator::swatchHandsOverItsColour()
     fx.start();
     enter();
 
-    pick(k, digit);
+    clickBand(k);
+    QCOMPARE(pickerOf(k).Label1(digit)->accessibleName(), QLatin1String(nameOf[size_t(digit)]));
+    testing::click(pickerOf(k).Label1(digit));
 
     QVERIFY(loadedPickers().isEmpty());
     QCOMPARE(activeWindow(), &dumo());
@@ -751,6 +761,10 @@ void TestCalculator::swatchHandsOverItsColour()
     QList<int> expected(5, unpainted);
     expected[k] = colour;
     QCOMPARE(bandColours(), expected);
+    // The painted band is named by its colour for a screen reader, the others not.
+    for (int j = 0; j < 5; ++j)
+        QCOMPARE(dumo().Label1(j)->accessibleName(),
+                 j == k ? QLatin1String(nameOf[size_t(digit)]) : QString());
     QCOMPARE(dumo().Text1()->text(), QStringLiteral("Text1"));
     QCOMPARE(flags(dumo().chosen), only({k}));
 }

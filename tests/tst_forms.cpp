@@ -7,9 +7,11 @@
 #include "forms/program.h"
 #include "forms/window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QFile>
 #include <QPointer>
 #include <QTest>
@@ -78,7 +80,7 @@ private:
     {
         auto* b = new CommandButton(&form);
         place(b, g);
-        QObject::connect(b, &QPushButton::clicked, b, handler([this, what] {
+        QObject::connect(b, &CommandButton::clicked, b, handler([this, what] {
             journal << QStringLiteral("click %1 %2").arg(name(), QLatin1String(what));
             if (qstrcmp(what, "A") == 0 && onA)
                 onA();
@@ -120,6 +122,8 @@ private slots:
     void activationOncePerChange();
     void pressActivatesBeforeClick();
     void leavingTheProgramIsNoActivation();
+    void reportsOnTheWayAreStale();
+    void nothingAwaitedForTheActiveWindow();
     void endsWhenNoWindowIsLeft();
     void unloadLastThenShowDoesNotEnd();
     void immediateEnd();
@@ -132,7 +136,8 @@ private slots:
     void focusStartsOnFirstControlAtEachLoad();
     void systemColours_data();
     void systemColours();
-    void pictureButtonBevel();
+    void pictureButton();
+    void accessibleControls();
     void twips();
     void autoSizeKeepsCentre();
     void programFolderAtRoot();
@@ -269,6 +274,36 @@ void TestForms::leavingTheProgramIsNoActivation()
     ProgramFixture::pump();
     QCOMPARE(journal, QStringList());
     // The window system activating another window of the program is a change.
+    asHandler([] { probe("Q").show(); });
+    journal.clear();
+    probe("P").form()->activateWindow();
+    ProgramFixture::pump();
+    QCOMPARE(journal, QStringList({"activate P"}));
+}
+
+// The window system may report a window of its own choosing before the one
+// the program asked for; that report changes nothing.
+void TestForms::reportsOnTheWayAreStale()
+{
+    ProgramFixture fx;
+    // The window system reports R, then P.
+    asHandler([] { probe("R").show(); probe("P").show(); });
+    asHandler([] {
+        probe("Q").show();
+        QEvent report(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(probe("R").form(), &report);
+    });
+    QCOMPARE(journal, QStringList({"load R", "load P", "activate P", "load Q", "activate Q"}));
+    QCOMPARE(Program::get().activeWindow(), &probe("Q"));
+}
+
+// Showing the window that is active already brings no report, so the user's
+// next move through the window system counts at once.
+void TestForms::nothingAwaitedForTheActiveWindow()
+{
+    ProgramFixture fx;
+    asHandler([] { probe("P").show(); probe("Q").show(); });
+    QTRY_VERIFY(probe("Q").form()->isActiveWindow());
     asHandler([] { probe("Q").show(); });
     journal.clear();
     probe("P").form()->activateWindow();
@@ -454,45 +489,71 @@ void TestForms::systemColours()
     QCOMPARE(l->grab().toImage().pixelColor(5, 5), QColor(255, 155, 32));
 }
 
-void TestForms::pictureButtonBevel()
+// The face is the picture, centred on the back colour inside a bevel that
+// sinks while the button is held down, moving the picture with it.
+void TestForms::pictureButton()
 {
     ProgramFixture fx;
     asHandler([] { probe("P").show(); });
     CommandButton* b = probe("P").B();
     b->setBackColor(0x00209BFF);
-    const auto pixels = [b] { return b->grab().toImage(); };
-    // Compared as RGB values: a palette colour and a pixel colour are stored
-    // in different QColor forms.
-    const QColor face(255, 155, 32), highlight = toQColor(systemColour(20)),
-        light = toQColor(systemColour(22)), shadow = toQColor(systemColour(16)),
-        dark = toQColor(systemColour(21)), text = toQColor(systemColour(18));
-    const int r = b->width() - 1, d = b->height() - 1;
+    QPixmap picture(9, 5);
+    picture.fill(Qt::blue);
+    b->setPicture(picture);
+    const QPoint centre((b->width() - 9) / 2 + 4, (b->height() - 5) / 2 + 2);
 
-    QImage up = pixels();
-    QCOMPARE(up.pixel(r / 2, d / 2), face.rgb());
-    QCOMPARE(up.pixel(r / 2, 0), highlight.rgb());
-    QCOMPARE(up.pixel(0, d / 2), highlight.rgb());
-    QCOMPARE(up.pixel(r / 2, 1), light.rgb());
-    QCOMPARE(up.pixel(r / 2, d), dark.rgb());
-    QCOMPARE(up.pixel(r, d / 2), dark.rgb());
-    QCOMPARE(up.pixel(r / 2, d - 1), shadow.rgb());
-    QCOMPARE(up.pixel(3, 3), face.rgb()); // no focus, no dotted frame
+    const QImage up = b->grab().toImage();
+    QCOMPARE(up.pixelColor(centre), QColor(Qt::blue));
+    QCOMPARE(up.pixelColor(centre + QPoint(6, 0)), QColor(255, 155, 32)); // beside the picture
+    QVERIFY(up.pixelColor(0, 0) != up.pixelColor(b->width() - 1, b->height() - 1)); // raised
 
     b->setDown(true);
-    QImage down = pixels();
-    QCOMPARE(down.pixel(r / 2, 0), dark.rgb());
-    QCOMPARE(down.pixel(r / 2, 1), shadow.rgb());
-    QCOMPARE(down.pixel(r / 2, d), dark.rgb());
+    const QImage down = b->grab().toImage();
     b->setDown(false);
+    QVERIFY(down != up);
+    QCOMPARE(down.pixelColor(centre + QPoint(5, 3)), QColor(Qt::blue)); // one pixel down and right
+    QCOMPARE(down.pixelColor(centre - QPoint(4, 2)), QColor(255, 155, 32));
 
-    b->setFocus();
+    // Reached from the keyboard, it shows that it has the focus.
+    b->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(b->hasFocus());
-    QImage focused = pixels();
-    QCOMPARE(focused.pixel(3, 3), text.rgb());
-    QCOMPARE(focused.pixel(4, 3), face.rgb());
-    QCOMPARE(focused.pixel(5, 3), text.rgb());
-    QCOMPARE(focused.pixel(3, 4), face.rgb());
-    QCOMPARE(focused.pixel(3, 5), text.rgb());
+    QVERIFY(b->grab().toImage() != up);
+
+    // A user who clicks anywhere on the bevel clicks the button.
+    journal.clear();
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(0, 0));
+    ProgramFixture::pump();
+    QCOMPARE(journal, QStringList({"click P B"}));
+}
+
+// A screen reader reads each control as a sighted user sees it: the window
+// by its caption, a label by its caption, a button by the name its window
+// gives it, a picture as a graphic.
+void TestForms::accessibleControls()
+{
+    ProgramFixture fx;
+    asHandler([] { probe("P").show(); });
+    probe("P").L()->setCaption(QStringLiteral("47 N.F"));
+    probe("P").A()->setAccessibleName(QStringLiteral("Show"));
+    auto* image = new ImageBox(probe("P").form());
+    image->resize(20, 10);
+    QPixmap picture(40, 20);
+    picture.fill(Qt::red);
+    image->setPicture(picture);
+
+    const auto read = [](QObject* o) { return QAccessible::queryAccessibleInterface(o); };
+    QAccessibleInterface* window = read(probe("P").form());
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("P"));
+    QCOMPARE(read(probe("P").L())->role(), QAccessible::StaticText);
+    QCOMPARE(read(probe("P").L())->text(QAccessible::Name), QStringLiteral("47 N.F"));
+    QCOMPARE(read(probe("P").A())->role(), QAccessible::Button);
+    QCOMPARE(read(probe("P").A())->text(QAccessible::Name), QStringLiteral("Show"));
+    QCOMPARE(read(image)->role(), QAccessible::Graphic);
+    QCOMPARE(read(probe("P").T())->role(), QAccessible::EditableText);
+    // The controls are the window's children, as on screen.
+    QVERIFY(window->indexOfChild(read(probe("P").L())) >= 0);
 }
 
 void TestForms::twips()
@@ -532,40 +593,97 @@ void TestForms::programFolderAtRoot()
     QCOMPARE(programPath(QStringLiteral("sher.bmp")), QStringLiteral("/opt/tolvaria/sher.bmp"));
 }
 
+namespace {
+
+QByteArray asset(const char* name)
+{
+    QFile in(QStringLiteral(TOLVARIA_ASSETS "/") + QLatin1String(name));
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+QByteArray withLe32(QByteArray bytes, int at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(value >> (8 * i) & 0xff);
+    return bytes;
+}
+
+QByteArray progressiveJpeg()
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(4 * x, 5 * y, 128));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    return bytes;
+}
+
+} // namespace
+
+// A picture is refused as cut short when the file ends before its pixels do,
+// judged from where the pixels lie, not from what the header says of the
+// file's length; whatever follows a whole picture does not count.
 void TestForms::picturesCutShort_data()
 {
-    QTest::addColumn<QString>("source");
-    QTest::addColumn<int>("keep"); // bytes kept; 0 keeps the whole file
-    QTest::addColumn<bool>("loads");
-    QTest::newRow("whole bmp") << "untitled.bmp" << 0 << true;
-    QTest::newRow("bmp one byte short") << "untitled.bmp" << -1 << false;
-    QTest::newRow("bmp header only") << "untitled.bmp" << 54 << false;
-    QTest::newRow("whole jpeg under another name") << "capacitor.jpg" << 0 << true;
-    QTest::newRow("jpeg cut in half") << "capacitor.jpg" << 4000 << false;
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("outcome"); // "loads", "cut short" or "refused"
+    const QByteArray bmp = asset("untitled.bmp");
+    const QByteArray jpeg = asset("capacitor.jpg");
+    QVERIFY(!bmp.isEmpty() && !jpeg.isEmpty());
+    const auto size = [](const QByteArray& b) { return quint32(b.size()); };
+
+    QTest::newRow("whole bmp") << bmp << "loads";
+    QTest::newRow("bmp with bytes after it") << bmp + QByteArray(100, 'x') << "loads";
+    QTest::newRow("bmp claiming a longer file") << withLe32(bmp, 2, size(bmp) + 4096) << "loads";
+    QTest::newRow("bmp claiming no length") << withLe32(bmp, 2, 0) << "loads";
+    QTest::newRow("bmp claiming more image bytes") << withLe32(bmp, 34, size(bmp)) << "loads";
+    QTest::newRow("bmp one byte short") << bmp.chopped(1) << "cut short";
+    QTest::newRow("bmp one byte short, length field matching")
+        << withLe32(bmp.chopped(1), 2, size(bmp) - 1) << "cut short";
+    QTest::newRow("top-down bmp one byte short")
+        << withLe32(bmp, 22, quint32(-584)).chopped(1) << "cut short";
+    QTest::newRow("bmp header only") << bmp.left(54) << "refused";
+
+    QTest::newRow("whole jpeg") << jpeg << "loads";
+    QTest::newRow("jpeg with bytes after it") << jpeg + QByteArray(100, 'x') << "loads";
+    QTest::newRow("jpeg followed by another") << jpeg + jpeg.left(jpeg.size() / 2) << "loads";
+    QTest::newRow("jpeg cut in half") << jpeg.left(jpeg.size() / 2) << "cut short";
+    QTest::newRow("jpeg without its end marker") << jpeg.chopped(2) << "cut short";
+    // An end marker inside a segment belongs to the segment.
+    const QByteArray comment = QByteArray("\xFF\xFE\x00\x06\xFF\xD9\xFF\xD9", 8);
+    QTest::newRow("cut jpeg with an end marker in a comment")
+        << jpeg.left(2) + comment + jpeg.mid(2, jpeg.size() / 2) << "cut short";
+    const QByteArray progressive = progressiveJpeg();
+    QTest::newRow("whole progressive jpeg") << progressive << "loads";
+    const qsizetype secondScan = progressive.indexOf("\xFF\xDA", progressive.indexOf("\xFF\xDA") + 2);
+    QVERIFY(secondScan > 0);
+    QTest::newRow("progressive jpeg cut between scans") << progressive.left(secondScan) << "cut short";
 }
 
 void TestForms::picturesCutShort()
 {
-    QFETCH(QString, source);
-    QFETCH(int, keep);
-    QFETCH(bool, loads);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, outcome);
     ProgramFixture fx;
-    QFile in(QStringLiteral(TOLVARIA_ASSETS "/") + source);
-    QVERIFY(in.open(QIODevice::ReadOnly));
-    QByteArray bytes = in.readAll();
-    if (keep != 0)
-        bytes = keep < 0 ? bytes.chopped(-keep) : bytes.left(keep);
-    QFile out(fx.path(QStringLiteral("picture.bmp")));
+    QFile out(fx.path(QStringLiteral("picture.bmp"))); // the name says nothing of the format
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write(bytes);
     out.close();
-    bool loaded = false;
+    QString result = QStringLiteral("loads");
     try {
-        loaded = !loadPicture(QStringLiteral("picture.bmp")).isNull();
+        QVERIFY(!loadPicture(QStringLiteral("picture.bmp")).isNull());
     } catch (const Failure& f) {
-        QVERIFY(QString::fromUtf8(f.what()).contains(fx.path(QStringLiteral("picture.bmp"))));
+        const QString report = QString::fromUtf8(f.what());
+        QVERIFY(report.contains(fx.path(QStringLiteral("picture.bmp"))));
+        result = report.contains(QLatin1String("cut short")) ? QStringLiteral("cut short")
+                                                              : QStringLiteral("refused");
     }
-    QCOMPARE(loaded, loads);
+    QCOMPARE(result, outcome);
 }
 
 namespace {

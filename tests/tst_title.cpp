@@ -13,6 +13,7 @@
 #include "front/form1.h"
 #include "front/moa1.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -285,12 +286,16 @@ void TestTitle::controls_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<bool>("takesFocus");
-    QTest::newRow("banner") << "Image1" << QRect(8, 8, 297, 49) << false;
-    QTest::newRow("web address") << "Label2" << QRect(8, 80, 297, 25) << false;
-    QTest::newRow("e-mail address") << "Label1" << QRect(8, 112, 297, 25) << false;
-    QTest::newRow("enter") << "Command2" << QRect(16, 168, 73, 25) << true;
-    QTest::newRow("about") << "Command1" << QRect(96, 168, 73, 25) << true;
-    QTest::newRow("exit") << "Command3" << QRect(224, 168, 73, 25) << true;
+    QTest::addColumn<QString>("reads"); // what a screen reader reads
+    QTest::newRow("banner") << "Image1" << QRect(8, 8, 297, 49) << false
+                            << "Velmora Capacitor Colour Code";
+    QTest::newRow("web address") << "Label2" << QRect(8, 80, 297, 25) << false
+                                 << "www.velmora.example";
+    QTest::newRow("e-mail address") << "Label1" << QRect(8, 112, 297, 25) << false
+                                    << "info@velmora.example";
+    QTest::newRow("enter") << "Command2" << QRect(16, 168, 73, 25) << true << "Enter";
+    QTest::newRow("about") << "Command1" << QRect(96, 168, 73, 25) << true << "About";
+    QTest::newRow("exit") << "Command3" << QRect(224, 168, 73, 25) << true << "Exit";
 }
 
 void TestTitle::controls()
@@ -298,16 +303,18 @@ void TestTitle::controls()
     QFETCH(QString, control);
     QFETCH(QRect, geometry);
     QFETCH(bool, takesFocus);
+    QFETCH(QString, reads);
     ProgramFixture fx;
     fx.start();
     QWidget* w = titleControl(control);
     QCOMPARE(w->geometry(), geometry);
+    QCOMPARE(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name), reads);
     QVERIFY(w->isVisible());
     QCOMPARE(bool(w->focusPolicy() & Qt::TabFocus), takesFocus);
     if (auto* b = qobject_cast<forms::CommandButton*>(w)) {
         QVERIFY(b->text().isEmpty());
         QCOMPARE(b->backColor(), forms::highlightText);
-        QVERIFY(!b->isDefault());
+        QVERIFY(form1().form()->defaultButton() != b);
     }
 }
 
