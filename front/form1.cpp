@@ -39,7 +39,7 @@ void Form1::design(FormWidget& form)
 {
     form.setDesign({QStringLiteral("Velmora"), 5415, 3000, 4680, 3090, Border::FixedSingle, true,
                     highlightText});
-    form.setIcon(QIcon(designPicture(QStringLiteral(":/tolvaria/icon.bmp"))));
+    form.setIcon(QIcon(designPicture(QStringLiteral(":/tolvaria/icon.png"))));
 
     image1_ = new ImageBox(&form);
     place(image1_, {120, 120, 4455, 735});

@@ -172,6 +172,7 @@ class TestCalculator : public QObject {
     Q_OBJECT
 private slots:
     void firstEntry();
+    void patchHidesOnlyTheStroke();
     void keyboard_data();
     void keyboard();
     void mailboxTakesKeysButChangesNothing();
@@ -277,6 +278,35 @@ void TestCalculator::firstEntry()
         testing::key(testing::focusIn(dumo()), Qt::Key_Tab);
         QCOMPARE(testing::focusIn(dumo()), next);
     }
+}
+
+// Label6 covers the drawing's stray stroke beyond the body's top-right
+// corner, and nothing of the body's outline.
+void TestCalculator::patchHidesOnlyTheStroke()
+{
+    ProgramFixture fx;
+    fx.start();
+    enter();
+    const QImage drawing = dumo().form()->picture().toImage();
+    const QRect patch = dumo().Label6()->geometry();
+    const QRect stroke(265, 36, 3, 10); // x 265..267, y 36..45
+    const auto dark = [&](int x, int y) { return qGray(drawing.pixel(x, y)) < 160; };
+    int strokePixels = 0;
+    for (int y = patch.top(); y <= patch.bottom(); ++y) {
+        for (int x = patch.left(); x <= patch.right(); ++x) {
+            if (!dark(x, y))
+                continue;
+            QVERIFY2(stroke.contains(x, y), qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
+            ++strokePixels;
+        }
+    }
+    QVERIFY(strokePixels >= 8);
+    // On screen the patch shows the window's background alone.
+    const QImage shown = dumo().form()->grab(patch).toImage();
+    const QColor background = forms::toQColor(forms::highlightText);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            QCOMPARE(shown.pixelColor(x, y), background);
 }
 
 enum class Outcome { Exit, ShowResult, Nothing };

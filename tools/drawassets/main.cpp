@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QColor>
 #include <QDir>
-#include <QFile>
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -82,57 +81,6 @@ bool save(const QImage &img, const QDir &dir, const QString &name, const char *f
     return true;
 }
 
-// Qt's BMP writer drops the alpha channel, so the icon is written here: a
-// 32-bit bottom-up BMP with a version 5 header whose masks carry alpha, which
-// Qt reads back as ARGB32. Kept as BMP, the icon needs no PNG decoder.
-bool saveBmpWithAlpha(const QImage &img, const QDir &dir, const QString &name)
-{
-    const QImage argb = img.convertToFormat(QImage::Format_ARGB32);
-    const quint32 headerSize = 124, offset = 14 + headerSize;
-    const quint32 pixels = quint32(argb.width()) * quint32(argb.height()) * 4;
-    QByteArray out;
-    auto u16 = [&out](quint32 v) { out.append(char(v & 0xff)).append(char(v >> 8 & 0xff)); };
-    auto u32 = [&u16](quint32 v) { u16(v & 0xffff); u16(v >> 16); };
-    out.append("BM");
-    u32(offset + pixels);
-    u32(0);
-    u32(offset);
-    u32(headerSize);
-    u32(quint32(argb.width()));
-    u32(quint32(argb.height())); // positive: bottom row first
-    u16(1);                      // planes
-    u16(32);                     // bits per pixel
-    u32(3);                      // BI_BITFIELDS
-    u32(pixels);
-    u32(2835); // 72 dpi
-    u32(2835);
-    u32(0);
-    u32(0);
-    u32(0x00ff0000); // red, green, blue and alpha masks
-    u32(0x0000ff00);
-    u32(0x000000ff);
-    u32(0xff000000);
-    u32(0x73524742); // 'sRGB'
-    for (int i = 0; i < 9 + 3; ++i) // endpoints and gamma, unused with sRGB
-        u32(0);
-    u32(4); // LCS_GM_IMAGES
-    u32(0); // no profile
-    u32(0);
-    u32(0);
-    for (int y = argb.height() - 1; y >= 0; --y) {
-        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            u32(line[x]);
-    }
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.flush()) {
-        std::fprintf(stderr, "drawassets: cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
-}
-
 // Painted on a 32-bit surface, then narrowed: Qt writes RGB888 as a plain 24-bit BMP.
 QImage toBmp24(const QImage &img)
 {
@@ -189,8 +137,10 @@ QImage drawCapacitor()
     p.setBrush(Qt::NoBrush);
 
     // Stroke centres sit one pixel in, so the ink spans x 83..266, y 38..140.
-    p.drawRoundedRect(QRectF(84, 39, 182, 101), 16, 16);
-    p.drawRoundedRect(QRectF(88, 43, 174, 93), 12, 12);
+    // The outer corner turns wide enough that the outline stays clear of the
+    // patch that hides the stray stroke (x 264..272, y 32..48).
+    p.drawRoundedRect(QRectF(84, 39, 182, 101), 20, 20);
+    p.drawRoundedRect(QRectF(88, 43, 174, 93), 16, 16);
 
     p.drawPath(leadPath(105, 140, 115, 149, 164, 341));
     p.drawPath(leadPath(245, 140, 235, 149, 164, 341));
@@ -398,7 +348,7 @@ int main(int argc, char *argv[])
 
     bool ok = true;
     ok &= save(drawCapacitor(), dir, QStringLiteral("capacitor.jpg"), "JPG", 95);
-    ok &= saveBmpWithAlpha(drawIcon(), dir, QStringLiteral("icon.bmp"));
+    ok &= save(drawIcon(), dir, QStringLiteral("icon.png"), "PNG");
     for (const Button &b : buttons)
         ok &= save(drawButton(QString::fromLatin1(b.word), b.w, b.h, buttonPx), dir,
                    QString::fromLatin1(b.file), "BMP");
