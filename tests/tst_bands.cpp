@@ -1,9 +1,13 @@
+#include "bandtable.h"
+
 #include "calculator/bands.h"
 #include "forms/convert.h"
 
 #include <QTest>
 
 using namespace calculator;
+using testing::colourOf;
+using testing::unpainted;
 
 class TestBands : public QObject {
     Q_OBJECT
@@ -20,9 +24,10 @@ void TestBands::table()
                            "49152", "16738901", "13704077", "12632256", "16777215"};
     for (int d = 0; d < 10; ++d) {
         QCOMPARE(bandColours[d].digit, d);
+        QCOMPARE(bandColours[d].value, colourOf[d]);
         QCOMPARE(colourText(d), QString::fromLatin1(texts[d]));
-        QVERIFY(!forms::isSystemColour(bandColours[d].value));
     }
+    QCOMPARE(unpaintedBand, unpainted);
     QCOMPARE(forms::intToText(unpaintedBand), QStringLiteral("12640511"));
 }
 

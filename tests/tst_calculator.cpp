@@ -1,6 +1,7 @@
 // The calculator window and its five pickers, driven through their widgets
 // from the title window on, as a user would.
 
+#include "bandtable.h"
 #include "testhost.h"
 
 #include "calculator/dumo.h"
@@ -24,41 +25,19 @@ using calculator::dumo;
 using calculator::Picker;
 using forms::Colour;
 using forms::Program;
+using testing::bandPickers;
+using testing::BandPicker;
+using testing::colourOf;
 using testing::Fault;
+using testing::mailboxStart;
+using testing::pleaseSelect;
 using testing::ProgramFixture;
+using testing::unpainted;
+using enum testing::Digit;
 
 namespace {
 
-constexpr Colour unpainted = 0x00C0E0FF;
-constexpr Colour mailboxStart = forms::systemColour(5);
-const QString pleaseSelect = QStringLiteral("Please Select The Lines Color !");
-
-// What each digit's swatch hands over.
-constexpr std::array<Colour, 10> colourOf = {
-    0x00000000, 0x00004080, 0x000000FF, 0x00209BFF, 0x0000FFFF,
-    0x0000C000, 0x00FF6A55, 0x00D11B8D, 0x00C0C0C0, 0x00FFFFFF,
-};
-enum Digit { black, brown, red, orange, yellow, green, blue, violet, grey, white };
 constexpr int none = -1; // the band is clicked, nothing is picked for it
-
-struct BandPicker {
-    const char* name;
-    Picker& (*get)();
-    QList<int> digits;
-};
-
-// Band index -> its picker and the digits it offers, top to bottom.
-const std::array<BandPicker, 5>& bandPickers()
-{
-    static const std::array<BandPicker, 5> table = {{
-        {"rang0", &calculator::rang0, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {"rang", &calculator::rang, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {"rang5", &calculator::rang5, {3, 4, 5}},
-        {"rang6", &calculator::rang6, {0, 9}},
-        {"rang7", &calculator::rang7, {2, 4}},
-    }};
-    return table;
-}
 
 Picker& pickerOf(int band) { return bandPickers()[size_t(band)].get(); }
 
