@@ -859,30 +859,15 @@ void TestCalculator::workedResults_data()
     QTest::addColumn<double>("points");
     QTest::addColumn<QString>("line3");
     const QString v250 = QStringLiteral(" 250 VOLT - DC ");
-    const QString v400 = QStringLiteral(" 400 VOLT - DC ");
 
+    // The decoding itself is tried row by row in tst_bands; these go through
+    // real picks: the nanofarad branch, a result below 10000 with a colour
+    // carried through the mailbox, and bands clicked with nothing picked.
     QTest::newRow("47000")
         << QList<int>{yellow, violet, orange, white, red}
         << "47000 (+/-10%) P.F = 47 N.F" << 8.5 << v250;
-    QTest::newRow("10000, the threshold")
-        << QList<int>{brown, black, orange, black, yellow}
-        << "10000 (+/-20%) P.F = 10 N.F" << 8.5 << v400;
     QTest::newRow("9000, black first digit")
         << QList<int>{black, white, orange, white, red} << "9000 (+/-10%) P.F" << 9.75 << v250;
-    QTest::newRow("red multiplier")
-        << QList<int>{yellow, violet, red, white, red} << "0 (+/-10%) P.F" << 9.75 << v250;
-    QTest::newRow("220000, no tolerance or voltage")
-        << QList<int>{red, red, yellow, red, black}
-        << "220000 () P.F = 220 N.F" << 8.5 << QString();
-    QTest::newRow("82000")
-        << QList<int>{grey, red, orange, black, red}
-        << "82000 (+/-20%) P.F = 82 N.F" << 8.5 << v250;
-    QTest::newRow("100000")
-        << QList<int>{brown, black, yellow, white, yellow}
-        << "100000 (+/-10%) P.F = 100 N.F" << 8.5 << v400;
-    QTest::newRow("9900000, the largest")
-        << QList<int>{white, white, green, black, yellow}
-        << "9900000 (+/-20%) P.F = 9900 N.F" << 8.5 << v400;
     QTest::newRow("no colour picked")
         << QList<int>{none, none, none, none, none} << "0 () P.F" << 9.75 << QString();
 }
