@@ -12,7 +12,6 @@
 #include "forms/window.h"
 #include "front/form1.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFontMetrics>
 #include <QImage>
@@ -122,23 +121,6 @@ void paintBands(const QList<int>& digits)
 }
 
 void showResult() { testing::click(dumo().Command2()); }
-
-// Records whether the calculator window was ever put on screen.
-class ShowWatch : public QObject {
-public:
-    bool dumoShown = false;
-    ShowWatch() { qApp->installEventFilter(this); }
-    ~ShowWatch() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::Show)
-            if (auto* f = qobject_cast<forms::FormWidget*>(o); f && f->owner() == &dumo())
-                dumoShown = true;
-        return false;
-    }
-};
 
 bool near(double value, double target) { return std::fabs(value - target) <= 0.5; }
 
@@ -999,7 +981,7 @@ void TestCalculator::pictureFaults()
     fx.start();
     QVERIFY(front::form1().loaded());
     fx.spoil(file, Fault(fault));
-    ShowWatch watch;
+    testing::ShowWatcher watch;
 
     enter();
 
@@ -1011,7 +993,7 @@ void TestCalculator::pictureFaults()
     QVERIFY(fx.ended());
     QCOMPARE(Program::get().exitStatus(), 1);
     QVERIFY(fx.host.messages.isEmpty());
-    QVERIFY(!watch.dumoShown);
+    QVERIFY(!watch.shown.contains("dumo"));
     QVERIFY(!dumo().loaded());
     QVERIFY(!front::form1().loaded());
 }

@@ -30,6 +30,7 @@ using front::form1;
 using front::moa1;
 using testing::Fault;
 using testing::ProgramFixture;
+using testing::ShowWatcher;
 
 Q_DECLARE_METATYPE(testing::Fault)
 
@@ -44,23 +45,6 @@ constexpr Colour buttonTextColour = Colour(0x80000012u); // system colour 18
 // Ways of leaving the title window and coming back to it.
 const QStringList routes = {"calculator exit button", "calculator close box",
                             "about window Esc"};
-
-// Every window of the program that the window system is asked to show.
-class ShowWatcher : public QObject {
-public:
-    QStringList shown;
-    ShowWatcher() { qApp->installEventFilter(this); }
-    ~ShowWatcher() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::Show)
-            if (auto* f = qobject_cast<FormWidget*>(o); f && f->owner())
-                shown << f->owner()->name();
-        return false;
-    }
-};
 
 QSize fileSize(const QString& path)
 {

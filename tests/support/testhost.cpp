@@ -146,6 +146,24 @@ void ProgramFixture::spoil(const QString& file, Fault fault)
     }
 }
 
+ShowWatcher::ShowWatcher()
+{
+    qApp->installEventFilter(this);
+}
+
+ShowWatcher::~ShowWatcher()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool ShowWatcher::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::Show)
+        if (auto* f = qobject_cast<forms::FormWidget*>(o); f && f->owner())
+            shown << f->owner()->name();
+    return false;
+}
+
 void click(QWidget* w)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());

@@ -7,6 +7,7 @@
 #include "forms/program.h"
 #include "forms/window.h"
 
+#include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
@@ -63,6 +64,18 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// The names of the program's windows that the window system is asked to
+// show, in that order, while the watcher lives.
+class ShowWatcher : public QObject {
+public:
+    QStringList shown;
+    ShowWatcher();
+    ~ShowWatcher() override;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 };
 
 // User actions, each followed by a pump.
