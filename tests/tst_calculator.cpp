@@ -229,7 +229,7 @@ void TestCalculator::firstEntry()
     QCOMPARE(testing::focusIn(dumo()), dumo().Command1());
     const QWidget* order[] = {dumo().Command2(), dumo().Text1(), dumo().Command1()};
     for (const QWidget* next : order) {
-        testing::key(testing::focusIn(dumo()), Qt::Key_Tab);
+        testing::key(dumo(), Qt::Key_Tab);
         QCOMPARE(testing::focusIn(dumo()), next);
     }
 }
@@ -264,9 +264,9 @@ void TestCalculator::keyboard()
     fx.start();
     enter();
     for (int i = 0; i < tabs; ++i)
-        testing::key(testing::focusIn(dumo()), Qt::Key_Tab);
+        testing::key(dumo(), Qt::Key_Tab);
 
-    testing::key(testing::focusIn(dumo()), Qt::Key(key));
+    testing::key(dumo(), Qt::Key(key));
 
     QVERIFY(!fx.ended());
     switch (Outcome(outcome)) {
@@ -296,8 +296,8 @@ void TestCalculator::mailboxTakesKeysButChangesNothing()
     fx.start();
     enter();
     pick(0, yellow);
-    testing::key(testing::focusIn(dumo()), Qt::Key_Tab);
-    testing::key(testing::focusIn(dumo()), Qt::Key_Tab);
+    testing::key(dumo(), Qt::Key_Tab);
+    testing::key(dumo(), Qt::Key_Tab);
     QCOMPARE(testing::focusIn(dumo()), dumo().Text1());
 
     testing::type(dumo().Text1(), QStringLiteral("255 hello"));
@@ -330,7 +330,7 @@ void TestCalculator::exitClosesOpenPicker()
 
     if (byKey) {
         backToCalculator();
-        testing::key(testing::focusIn(dumo()), Qt::Key_Escape);
+        testing::key(dumo(), Qt::Key_Escape);
     } else {
         testing::click(dumo().Command1());
     }
@@ -411,7 +411,7 @@ void TestCalculator::reentry()
 
     switch (Leave(leave)) {
     case Leave::ExitButton: testing::click(dumo().Command1()); break;
-    case Leave::Esc: testing::key(testing::focusIn(dumo()), Qt::Key_Escape); break;
+    case Leave::Esc: testing::key(dumo(), Qt::Key_Escape); break;
     case Leave::CloseBox: testing::closeBox(dumo()); break;
     }
     QVERIFY(!dumo().loaded());
@@ -816,7 +816,7 @@ void TestCalculator::keysInPickerDoNothing()
     clickBand(4);
     Picker& p = calculator::rang7();
 
-    testing::key(testing::focusIn(p), Qt::Key(key));
+    testing::key(p, Qt::Key(key));
 
     QVERIFY(p.loaded());
     QVERIFY(p.form()->isVisible());

@@ -64,13 +64,6 @@ QColor background()
     return QApplication::palette().color(QPalette::HighlightedText);
 }
 
-// Keys go where the focus is, as on a real keyboard.
-void pressOn(forms::Window& w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    QWidget* target = testing::focusIn(w);
-    testing::key(target ? target : w.form(), k, m);
-}
-
 QWidget* titleControl(const QString& name)
 {
     front::Form1& f = form1();
@@ -117,7 +110,7 @@ void comeBack(const QString& route)
     else if (route == "calculator close box")
         testing::closeBox(dumo());
     else
-        pressOn(moa1(), Qt::Key_Escape);
+        testing::key(moa1(), Qt::Key_Escape);
 }
 
 bool visible(forms::Window& w)
@@ -368,12 +361,12 @@ void TestTitle::focusAndTabOrder()
     QCOMPARE(testing::focusIn(f), f.Command1());
     const QList<QWidget*> forward = {f.Command2(), f.Command3(), f.Command1()};
     for (QWidget* next : forward) {
-        pressOn(f, Qt::Key_Tab);
+        testing::key(f, Qt::Key_Tab);
         QCOMPARE(testing::focusIn(f), next);
     }
     const QList<QWidget*> backward = {f.Command3(), f.Command2(), f.Command1()};
     for (QWidget* next : backward) {
-        pressOn(f, Qt::Key_Backtab, Qt::ShiftModifier);
+        testing::key(f, Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(testing::focusIn(f), next);
     }
     QVERIFY(fx.host.ends.isEmpty());
@@ -409,9 +402,9 @@ void TestTitle::titleKeys()
     ProgramFixture fx;
     fx.start();
     for (int i = 0; i < qAbs(tabs); ++i)
-        pressOn(form1(), tabs > 0 ? Qt::Key_Tab : Qt::Key_Backtab,
+        testing::key(form1(), tabs > 0 ? Qt::Key_Tab : Qt::Key_Backtab,
                 tabs > 0 ? Qt::NoModifier : Qt::ShiftModifier);
-    pressOn(form1(), Qt::Key(key));
+    testing::key(form1(), Qt::Key(key));
     QVERIFY(fx.host.fatalReports.isEmpty());
 
     if (outcome == "about") {
@@ -466,7 +459,7 @@ void TestTitle::escapeEndsWithPickerOpen()
         QVERIFY(visible(form1()));
     }
 
-    pressOn(form1(), Qt::Key_Escape);
+    testing::key(form1(), Qt::Key_Escape);
     QCOMPARE(fx.host.ends, QList<int>({0}));
     ProgramFixture::pump();
     QTest::qWait(250);
@@ -820,7 +813,7 @@ void TestTitle::aboutPicture()
     fx.start();
     // A first visit with the shipped picture: the new one counts from the next.
     testing::click(form1().Command1());
-    pressOn(moa1(), Qt::Key_Escape);
+    testing::key(moa1(), Qt::Key_Escape);
     QVERIFY(!moa1().loaded());
     writePicture(fx.path("untitled.bmp"), size, Qt::red);
     testing::click(form1().Command1());
@@ -852,7 +845,7 @@ void TestTitle::aboutKeys()
     fx.start();
     testing::click(form1().Command1());
     QVERIFY(visible(moa1()));
-    pressOn(moa1(), Qt::Key(key));
+    testing::key(moa1(), Qt::Key(key));
     QVERIFY(!moa1().loaded());
     QVERIFY(visible(form1()));
     QCOMPARE(Program::get().activeWindow(), &form1());
@@ -860,7 +853,7 @@ void TestTitle::aboutKeys()
     QVERIFY(fx.host.ends.isEmpty());
 
     // The same key again, now on the title window.
-    pressOn(form1(), Qt::Key(key));
+    testing::key(form1(), Qt::Key(key));
     if (key == Qt::Key_Escape) {
         QCOMPARE(fx.host.ends, QList<int>({0}));
         QVERIFY(!moa1().loaded());
@@ -966,7 +959,7 @@ void TestTitle::aboutPictureFaults()
     fx.start();
     if (afterVisit) {
         testing::click(form1().Command1());
-        pressOn(moa1(), Qt::Key_Escape);
+        testing::key(moa1(), Qt::Key_Escape);
         QVERIFY(visible(form1()));
     }
     fx.spoil("untitled.bmp", fault);

@@ -188,6 +188,12 @@ void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m)
     ProgramFixture::pump();
 }
 
+void key(forms::Window& w, Qt::Key k, Qt::KeyboardModifiers m)
+{
+    QWidget* target = focusIn(w);
+    key(target ? target : w.form(), k, m);
+}
+
 void type(QWidget* w, const QString& text)
 {
     QTest::keyClicks(w, text);

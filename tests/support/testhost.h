@@ -83,6 +83,9 @@ void click(QWidget* w);         // press and release of the left button
 void press(QWidget* w);         // press only
 void release(QWidget* w);
 void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier);
+// A key to where the window's focus is, as on a real keyboard; to the window
+// itself when no control has the focus.
+void key(forms::Window& w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier);
 void type(QWidget* w, const QString& text);
 void closeBox(forms::Window& w); // the window's close box
 // The widget that has the keyboard focus in that window.
