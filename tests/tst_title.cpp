@@ -12,6 +12,7 @@
 #include "forms/window.h"
 #include "front/form1.h"
 #include "front/moa1.h"
+#include "front/start.h"
 
 #include <QApplication>
 #include <QFile>
@@ -20,6 +21,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
+#include <random>
 #include <vector>
 
 using calculator::dumo;
@@ -157,6 +160,17 @@ QStringList titleSnapshot()
     s << QString::number(f.Image1()->shown().cacheKey())
       << QString::number(f.Image1()->width()) << QString::number(f.Timer1()->interval());
     return s;
+}
+
+// The draws of a generator that is never seeded: the default-seeded
+// std::mt19937, whose outputs the standard fixes, cut to 24 bits each.
+std::vector<float> unseededDraws(size_t n)
+{
+    std::mt19937 engine;
+    std::vector<float> draws(n);
+    for (float& d : draws)
+        d = std::ldexp(float(engine() >> 8), -24);
+    return draws;
 }
 
 // The colours of the last tick against draws n-6 .. n-1 of the sequence.
@@ -701,10 +715,7 @@ void TestTitle::noDrawsWhileAway()
 
 void TestTitle::sequenceCarriesAcrossVisits()
 {
-    forms::Random reference;
-    std::vector<float> seq(3000);
-    for (float& d : seq)
-        d = reference.next();
+    const std::vector<float> seq = unseededDraws(3000);
 
     ProgramFixture fx;
     fx.start();
@@ -730,15 +741,34 @@ void TestTitle::sequenceCarriesAcrossVisits()
     }
 }
 
+// The program never seeds its generator.
 void TestTitle::generator()
 {
-    forms::Random a, b;
-    forms::Host host; // the generator of a real run
-    for (int i = 0; i < 10000; ++i) {
-        const float x = a.next();
-        QCOMPARE(b.next(), x);
-        QCOMPARE(host.draw(), x);
-        QVERIFY(x >= 0.0f && x < 1.0f);
+    forms::Random random;
+    for (int i = 1; i < 10000; ++i)
+        random.next();
+    // The standard fixes the 10000th output of a default-seeded mt19937.
+    // Compared exactly: QCOMPARE would let a neighbouring float pass.
+    const float draw = random.next();
+    QVERIFY2(draw == std::ldexp(float(4123659995u >> 8), -24),
+             qPrintable(QString::number(draw, 'g', 9)));
+
+    // The running program's draws, from the first tick on, through the
+    // generator of a real run (TestHost hands on to it).
+    ProgramFixture fx;
+    front::startProgram(); // as fx.start(), but no tick can come before the listener
+    QList<std::pair<Colour, Colour>> ticks; // the text colours after each tick
+    QObject listener;
+    QObject::connect(form1().Timer1(), &QTimer::timeout, &listener, [&ticks] {
+        ticks.append({form1().Label1()->foreColor(), form1().Label2()->foreColor()});
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 3, 3000);
+    QCOMPARE(fx.host.drawsTaken, 6 * int(ticks.size()));
+    const std::vector<float> seq = unseededDraws(size_t(fx.host.drawsTaken));
+    for (qsizetype t = 0; t < ticks.size(); ++t) {
+        const auto at = [&](int i) { return seq[size_t(6 * t + i)]; };
+        QCOMPARE(ticks[t].first, colourOf(at(0), at(1), at(2)));
+        QCOMPARE(ticks[t].second, colourOf(at(3), at(4), at(5)));
     }
 }
 

@@ -37,7 +37,7 @@ float TestHost::draw()
         scripted.pop_front();
         return d;
     }
-    return random_.next();
+    return forms::Host::draw();
 }
 
 const char* faultName(Fault f)

@@ -23,7 +23,7 @@ public:
     QStringList fatalCaptions;
     QList<int> ends;            // every status the program ended with
     QString folder;
-    std::deque<float> scripted; // draws to hand out before the generator's
+    std::deque<float> scripted; // draws to hand out before the real host's generator's
     int drawsTaken = 0;
     // Runs while a message box would be on screen.
     std::function<void()> whileMessageBox;
@@ -33,9 +33,6 @@ public:
     void endProgram(int status) override;
     QString programFolder() override { return folder; }
     float draw() override;
-
-private:
-    forms::Random random_;
 };
 
 enum class Fault { Missing, Empty, Truncated, NotAPicture, Directory };
