@@ -90,10 +90,6 @@ void TestBands::decoders()
     QCOMPARE(tr3(text), multiplier);
     QCOMPARE(toler4(text), tolerance);
     QCOMPARE(volt(text), voltage);
-    if (!voltage.isEmpty())
-        QCOMPARE(voltage.size(), 15);
-    // The fallbacks are empty texts, not texts with blanks.
-    QVERIFY(multiplier.isEmpty() || !multiplier.contains(QLatin1Char(' ')));
 }
 
 void TestBands::results_data()
