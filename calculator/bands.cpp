@@ -63,4 +63,28 @@ QString volt(QString text)
     return lookUp(text, {{2, " 250 VOLT - DC "}, {4, " 400 VOLT - DC "}});
 }
 
+Result decodeBands(const std::array<forms::Colour, 5>& bands)
+{
+    using namespace forms;
+    // The decoders compare decimal texts, a system colour's with its minus.
+    const QString first = intToText(tr12(intToText(bands[0])));
+    const QString second = intToText(tr12(intToText(bands[1])));
+    const QString multiplier = tr3(intToText(bands[2]));
+    const QString tolerance = toler4(intToText(bands[3]));
+    const QString voltage = volt(intToText(bands[4]));
+
+    // The two digits go through text, " 4" and " 7" to "4 7", which reads as 47.
+    const double twoDigits = readNumber(
+        trimBlanks(numberToSignText(readNumber(first)) + numberToSignText(readNumber(second))));
+    const double picofarads = twoDigits * readNumber(multiplier);
+
+    QString capacitance = numberToText(picofarads) + QStringLiteral(" (") + tolerance
+                          + QStringLiteral(") ") + QStringLiteral("P.F");
+    const bool nanofarads = picofarads >= 10000;
+    if (nanofarads)
+        capacitance += QStringLiteral(" = ") + numberToText(picofarads / 1000)
+                       + QStringLiteral(" N.F");
+    return {capacitance, voltage, nanofarads};
+}
+
 } // namespace calculator

@@ -48,4 +48,15 @@ QString tr3(QString text);        // third band: the multiplier
 QString toler4(QString text);     // fourth band: the tolerance
 QString volt(QString text);       // fifth band: the voltage rating
 
+// What the show-result button writes: the capacitance line, the voltage line,
+// and whether the capacitance line goes down to 8.5 pt (from 10000 pF on).
+struct Result {
+    QString capacitance;
+    QString voltage;
+    bool smallFont;
+};
+
+// The result lines for five band colours, first digit to voltage.
+Result decodeBands(const std::array<forms::Colour, 5>& bands);
+
 } // namespace calculator

@@ -2,7 +2,6 @@
 
 #include "calculator/bands.h"
 #include "calculator/pickers.h"
-#include "forms/convert.h"
 #include "front/form1.h"
 
 namespace calculator {
@@ -140,43 +139,11 @@ void Dumo::Command2_Click()
     for (int band = 0; band < 5; ++band)
         colours[static_cast<size_t>(band)] = Label1(band)->backColor();
 
-    std::array<QString, 5> texts;
-    for (size_t band = 0; band < 5; ++band) {
-        const QString colour = intToText(colours[band]);
-        switch (band) {
-        case 0:
-        case 1:
-            texts[band] = intToText(tr12(colour));
-            break;
-        case 2:
-            texts[band] = tr3(colour);
-            break;
-        case 3:
-            texts[band] = toler4(colour);
-            break;
-        default:
-            texts[band] = volt(colour);
-            break;
-        }
-    }
-
-    const QString digits =
-        numberToSignText(readNumber(texts[0])) + numberToSignText(readNumber(texts[1]));
-    const double twoDigits = readNumber(trimBlanks(digits));
-    const double multiplier = readNumber(texts[2]);
-    const double picofarads = twoDigits * multiplier;
-    const QString pf = numberToText(picofarads) + QStringLiteral(" (") + texts[3]
-                       + QStringLiteral(") ") + QStringLiteral("P.F");
-
-    if (picofarads >= 10000) {
+    const Result result = decodeBands(colours);
+    if (result.smallFont)
         Label2()->setFontSize(8.5);
-        const double nanofarads = picofarads / 1000;
-        Label2()->setCaption(pf + QStringLiteral(" = ") + numberToText(nanofarads)
-                             + QStringLiteral(" N.F"));
-    } else {
-        Label2()->setCaption(pf);
-    }
-    Label3()->setCaption(texts[4]);
+    Label2()->setCaption(result.capacitance);
+    Label3()->setCaption(result.voltage);
 }
 
 } // namespace calculator

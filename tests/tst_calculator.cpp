@@ -1,6 +1,7 @@
 // The calculator window and its five pickers, driven through their widgets
 // from the title window on, as a user would.
 
+#include "bandtable.h"
 #include "testhost.h"
 
 #include "calculator/dumo.h"
@@ -11,7 +12,6 @@
 #include "forms/window.h"
 #include "front/form1.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFontMetrics>
 #include <QImage>
@@ -24,44 +24,20 @@ using calculator::dumo;
 using calculator::Picker;
 using forms::Colour;
 using forms::Program;
+using testing::bandPickers;
+using testing::BandPicker;
+using testing::colourOf;
 using testing::Fault;
+using testing::mailboxStart;
+using testing::nameOf;
+using testing::pleaseSelect;
 using testing::ProgramFixture;
+using testing::unpainted;
+using enum testing::Digit;
 
 namespace {
 
-constexpr Colour unpainted = 0x00C0E0FF;
-constexpr Colour mailboxStart = forms::systemColour(5);
-const QString pleaseSelect = QStringLiteral("Please Select The Lines Color !");
-
-// What each digit's swatch hands over.
-constexpr std::array<Colour, 10> colourOf = {
-    0x00000000, 0x00004080, 0x000000FF, 0x00209BFF, 0x0000FFFF,
-    0x0000C000, 0x00FF6A55, 0x00D11B8D, 0x00C0C0C0, 0x00FFFFFF,
-};
-enum Digit { black, brown, red, orange, yellow, green, blue, violet, grey, white };
-// What a screen reader calls each digit's colour.
-const std::array<const char*, 10> nameOf = {"black", "brown", "red",    "orange", "yellow",
-                                            "green", "blue",  "violet", "grey",   "white"};
 constexpr int none = -1; // the band is clicked, nothing is picked for it
-
-struct BandPicker {
-    const char* name;
-    Picker& (*get)();
-    QList<int> digits;
-};
-
-// Band index -> its picker and the digits it offers, top to bottom.
-const std::array<BandPicker, 5>& bandPickers()
-{
-    static const std::array<BandPicker, 5> table = {{
-        {"rang0", &calculator::rang0, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {"rang", &calculator::rang, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {"rang5", &calculator::rang5, {3, 4, 5}},
-        {"rang6", &calculator::rang6, {0, 9}},
-        {"rang7", &calculator::rang7, {2, 4}},
-    }};
-    return table;
-}
 
 Picker& pickerOf(int band) { return bandPickers()[size_t(band)].get(); }
 
@@ -146,23 +122,6 @@ void paintBands(const QList<int>& digits)
 }
 
 void showResult() { testing::click(dumo().Command2()); }
-
-// Records whether the calculator window was ever put on screen.
-class ShowWatch : public QObject {
-public:
-    bool dumoShown = false;
-    ShowWatch() { qApp->installEventFilter(this); }
-    ~ShowWatch() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::Show)
-            if (auto* f = qobject_cast<forms::FormWidget*>(o); f && f->owner() == &dumo())
-                dumoShown = true;
-        return false;
-    }
-};
 
 bool near(double value, double target) { return std::fabs(value - target) <= 0.5; }
 
@@ -275,7 +234,7 @@ void TestCalculator::firstEntry()
     QCOMPARE(testing::focusIn(dumo()), dumo().Command1());
     const QWidget* order[] = {dumo().Command2(), dumo().Text1(), dumo().Command1()};
     for (const QWidget* next : order) {
-        testing::key(testing::focusIn(dumo()), Qt::Key_Tab);
+        testing::key(dumo(), Qt::Key_Tab);
         QCOMPARE(testing::focusIn(dumo()), next);
     }
 }
@@ -339,9 +298,9 @@ void TestCalculator::keyboard()
     fx.start();
     enter();
     for (int i = 0; i < tabs; ++i)
-        testing::key(testing::focusIn(dumo()), Qt::Key_Tab);
+        testing::key(dumo(), Qt::Key_Tab);
 
-    testing::key(testing::focusIn(dumo()), Qt::Key(key));
+    testing::key(dumo(), Qt::Key(key));
 
     QVERIFY(!fx.ended());
     switch (Outcome(outcome)) {
@@ -371,8 +330,8 @@ void TestCalculator::mailboxTakesKeysButChangesNothing()
     fx.start();
     enter();
     pick(0, yellow);
-    testing::key(testing::focusIn(dumo()), Qt::Key_Tab);
-    testing::key(testing::focusIn(dumo()), Qt::Key_Tab);
+    testing::key(dumo(), Qt::Key_Tab);
+    testing::key(dumo(), Qt::Key_Tab);
     QCOMPARE(testing::focusIn(dumo()), dumo().Text1());
 
     testing::type(dumo().Text1(), QStringLiteral("255 hello"));
@@ -405,7 +364,7 @@ void TestCalculator::exitClosesOpenPicker()
 
     if (byKey) {
         backToCalculator();
-        testing::key(testing::focusIn(dumo()), Qt::Key_Escape);
+        testing::key(dumo(), Qt::Key_Escape);
     } else {
         testing::click(dumo().Command1());
     }
@@ -486,7 +445,7 @@ void TestCalculator::reentry()
 
     switch (Leave(leave)) {
     case Leave::ExitButton: testing::click(dumo().Command1()); break;
-    case Leave::Esc: testing::key(testing::focusIn(dumo()), Qt::Key_Escape); break;
+    case Leave::Esc: testing::key(dumo(), Qt::Key_Escape); break;
     case Leave::CloseBox: testing::closeBox(dumo()); break;
     }
     QVERIFY(!dumo().loaded());
@@ -899,7 +858,7 @@ void TestCalculator::keysInPickerDoNothing()
     clickBand(4);
     Picker& p = calculator::rang7();
 
-    testing::key(testing::focusIn(p), Qt::Key(key));
+    testing::key(p, Qt::Key(key));
 
     QVERIFY(p.loaded());
     QVERIFY(p.form()->isVisible());
@@ -924,30 +883,15 @@ void TestCalculator::workedResults_data()
     QTest::addColumn<double>("points");
     QTest::addColumn<QString>("line3");
     const QString v250 = QStringLiteral(" 250 VOLT - DC ");
-    const QString v400 = QStringLiteral(" 400 VOLT - DC ");
 
+    // The decoding itself is tried row by row in tst_bands; these go through
+    // real picks: the nanofarad branch, a result below 10000 with a colour
+    // carried through the mailbox, and bands clicked with nothing picked.
     QTest::newRow("47000")
         << QList<int>{yellow, violet, orange, white, red}
         << "47000 (+/-10%) P.F = 47 N.F" << 8.5 << v250;
-    QTest::newRow("10000, the threshold")
-        << QList<int>{brown, black, orange, black, yellow}
-        << "10000 (+/-20%) P.F = 10 N.F" << 8.5 << v400;
     QTest::newRow("9000, black first digit")
         << QList<int>{black, white, orange, white, red} << "9000 (+/-10%) P.F" << 9.75 << v250;
-    QTest::newRow("red multiplier")
-        << QList<int>{yellow, violet, red, white, red} << "0 (+/-10%) P.F" << 9.75 << v250;
-    QTest::newRow("220000, no tolerance or voltage")
-        << QList<int>{red, red, yellow, red, black}
-        << "220000 () P.F = 220 N.F" << 8.5 << QString();
-    QTest::newRow("82000")
-        << QList<int>{grey, red, orange, black, red}
-        << "82000 (+/-20%) P.F = 82 N.F" << 8.5 << v250;
-    QTest::newRow("100000")
-        << QList<int>{brown, black, yellow, white, yellow}
-        << "100000 (+/-10%) P.F = 100 N.F" << 8.5 << v400;
-    QTest::newRow("9900000, the largest")
-        << QList<int>{white, white, green, black, yellow}
-        << "9900000 (+/-20%) P.F = 9900 N.F" << 8.5 << v400;
     QTest::newRow("no colour picked")
         << QList<int>{none, none, none, none, none} << "0 () P.F" << 9.75 << QString();
 }
@@ -1079,7 +1023,7 @@ void TestCalculator::pictureFaults()
     fx.start();
     QVERIFY(front::form1().loaded());
     fx.spoil(file, Fault(fault));
-    ShowWatch watch;
+    testing::ShowWatcher watch;
 
     enter();
 
@@ -1091,7 +1035,7 @@ void TestCalculator::pictureFaults()
     QVERIFY(fx.ended());
     QCOMPARE(Program::get().exitStatus(), 1);
     QVERIFY(fx.host.messages.isEmpty());
-    QVERIFY(!watch.dumoShown);
+    QVERIFY(!watch.shown.contains("dumo"));
     QVERIFY(!dumo().loaded());
     QVERIFY(!front::form1().loaded());
 }

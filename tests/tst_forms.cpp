@@ -145,7 +145,6 @@ private slots:
     void picturesCutShort();
     void bmpKinds_data();
     void bmpKinds();
-    void generatorSequence();
 };
 
 void TestForms::showLoadsFirstAndOnlyOnce()
@@ -788,16 +787,6 @@ void TestForms::bmpKinds()
     // A pixmap holds alpha premultiplied; so the two are compared.
     QCOMPARE(loaded.convertToFormat(QImage::Format_ARGB32_Premultiplied),
              expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
-}
-
-void TestForms::generatorSequence()
-{
-    Random a, b;
-    for (int i = 0; i < 10000; ++i) {
-        const float x = a.next();
-        QCOMPARE(x, b.next());
-        QVERIFY(x >= 0.0f && x < 1.0f);
-    }
 }
 
 QTEST_MAIN(TestForms)

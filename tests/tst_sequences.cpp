@@ -2,6 +2,7 @@
 // step against a model of the window lifecycle kept by the test and against
 // results worked out here without the program's decoders.
 
+#include "bandtable.h"
 #include "testhost.h"
 
 #include "calculator/dumo.h"
@@ -24,21 +25,16 @@ using front::moa1;
 
 namespace {
 
-const QStringList pickerNames = {"rang", "rang0", "rang5", "rang6", "rang7"};
-const char* const bandPicker[5] = {"rang0", "rang", "rang5", "rang6", "rang7"};
+using testing::digitOf;
 
-// The colours a band can show on screen, as red, green, blue; index = digit.
-const int rgbOf[10][3] = {{0, 0, 0},     {128, 64, 0},   {255, 0, 0},     {255, 155, 32},
-                          {255, 255, 0}, {0, 192, 0},    {85, 106, 255},  {141, 27, 209},
-                          {192, 192, 192}, {255, 255, 255}};
+const QStringList pickerNames = [] {
+    QStringList names;
+    for (const testing::BandPicker& p : testing::bandPickers())
+        names << QLatin1String(p.name);
+    return names;
+}();
 
-int digitOf(forms::Colour c)
-{
-    for (int d = 0; d < 10; ++d)
-        if (c == (rgbOf[d][0] | rgbOf[d][1] << 8 | rgbOf[d][2] << 16))
-            return d;
-    return -1;
-}
+const char* bandPicker(int band) { return testing::bandPickers()[size_t(band)].name; }
 
 // What a user would read from the five band colours.
 QString expectedCapacitance(const std::array<forms::Colour, 5>& bands)
@@ -126,7 +122,7 @@ forms::Window& windowNamed(const QString& name)
     if (name == "moa1")
         return moa1();
     for (int b = 0; b < 5; ++b)
-        if (name == bandPicker[b])
+        if (name == bandPicker(b))
             return calculator::pickerOfBand(b);
     qFatal("no such window");
 }
@@ -254,7 +250,7 @@ void Runner::act()
             last_ += QString(" band %1").arg(band);
             for (const QString& p : pickerNames)
                 model_.unload(p);
-            model_.load(bandPicker[band]);
+            model_.load(bandPicker(band));
             model_.chosen[band] = true;
             testing::click(dumo().Label1(band));
         } else if (what < 50) {
@@ -388,13 +384,13 @@ QString Runner::check()
     if (fx_.host.messages.size() != messages_)
         return QString("%1 message boxes, expected %2").arg(fx_.host.messages.size()).arg(messages_);
     for (const QString& m : fx_.host.messages)
-        if (m != "Please Select The Lines Color !")
+        if (m != testing::pleaseSelect)
             return "message " + m;
 
     if (model_.loaded.count("dumo")) {
         for (int b = 0; b < 5; ++b) {
             const forms::Colour c = dumo().Label1(b)->backColor();
-            if (digitOf(c) < 0 && c != 0x00C0E0FF && c != forms::windowBackground)
+            if (digitOf(c) < 0 && c != testing::unpainted && c != testing::mailboxStart)
                 return QString("band %1 shows %2").arg(b).arg(c);
         }
         if (resultExpected_) {
@@ -474,7 +470,10 @@ void TestSequences::oracleAgreesOnKnownTexts()
     QCOMPARE(expectedMode("3e999999"), 0);
     QCOMPARE(expectedMode("0.3e1"), 3);
     QCOMPARE(expectedMode("2.0"), 2);
-    QCOMPARE(expectedCapacitance({0x0000FFFF, 0x00D11B8D, 0x00209BFF, 0x00FFFFFF, 0x000000FF}),
+    using enum testing::Digit;
+    using testing::colourOf;
+    QCOMPARE(expectedCapacitance({colourOf[yellow], colourOf[violet], colourOf[orange],
+                                  colourOf[white], colourOf[red]}),
              QString("47000 (+/-10%) P.F = 47 N.F"));
 }
 

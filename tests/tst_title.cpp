@@ -12,6 +12,7 @@
 #include "forms/window.h"
 #include "front/form1.h"
 #include "front/moa1.h"
+#include "front/start.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -21,6 +22,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
+#include <random>
 #include <vector>
 
 using calculator::dumo;
@@ -31,6 +34,7 @@ using front::form1;
 using front::moa1;
 using testing::Fault;
 using testing::ProgramFixture;
+using testing::ShowWatcher;
 
 Q_DECLARE_METATYPE(testing::Fault)
 
@@ -45,23 +49,6 @@ constexpr Colour buttonTextColour = Colour(0x80000012u); // system colour 18
 // Ways of leaving the title window and coming back to it.
 const QStringList routes = {"calculator exit button", "calculator close box",
                             "about window Esc"};
-
-// Every window of the program that the window system is asked to show.
-class ShowWatcher : public QObject {
-public:
-    QStringList shown;
-    ShowWatcher() { qApp->installEventFilter(this); }
-    ~ShowWatcher() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::Show)
-            if (auto* f = qobject_cast<FormWidget*>(o); f && f->owner())
-                shown << f->owner()->name();
-        return false;
-    }
-};
 
 QSize fileSize(const QString& path)
 {
@@ -79,13 +66,6 @@ void writePicture(const QString& path, QSize size, QColor colour)
 QColor background()
 {
     return QApplication::palette().color(QPalette::HighlightedText);
-}
-
-// Keys go where the focus is, as on a real keyboard.
-void pressOn(forms::Window& w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    QWidget* target = testing::focusIn(w);
-    testing::key(target ? target : w.form(), k, m);
 }
 
 QWidget* titleControl(const QString& name)
@@ -134,7 +114,7 @@ void comeBack(const QString& route)
     else if (route == "calculator close box")
         testing::closeBox(dumo());
     else
-        pressOn(moa1(), Qt::Key_Escape);
+        testing::key(moa1(), Qt::Key_Escape);
 }
 
 bool visible(forms::Window& w)
@@ -181,6 +161,17 @@ QStringList titleSnapshot()
     s << QString::number(f.Image1()->shown().cacheKey())
       << QString::number(f.Image1()->width()) << QString::number(f.Timer1()->interval());
     return s;
+}
+
+// The draws of a generator that is never seeded: the default-seeded
+// std::mt19937, whose outputs the standard fixes, cut to 24 bits each.
+std::vector<float> unseededDraws(size_t n)
+{
+    std::mt19937 engine;
+    std::vector<float> draws(n);
+    for (float& d : draws)
+        d = std::ldexp(float(engine() >> 8), -24);
+    return draws;
 }
 
 // The colours of the last tick against draws n-6 .. n-1 of the sequence.
@@ -391,12 +382,12 @@ void TestTitle::focusAndTabOrder()
     QCOMPARE(testing::focusIn(f), f.Command1());
     const QList<QWidget*> forward = {f.Command2(), f.Command3(), f.Command1()};
     for (QWidget* next : forward) {
-        pressOn(f, Qt::Key_Tab);
+        testing::key(f, Qt::Key_Tab);
         QCOMPARE(testing::focusIn(f), next);
     }
     const QList<QWidget*> backward = {f.Command3(), f.Command2(), f.Command1()};
     for (QWidget* next : backward) {
-        pressOn(f, Qt::Key_Backtab, Qt::ShiftModifier);
+        testing::key(f, Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(testing::focusIn(f), next);
     }
     QVERIFY(fx.host.ends.isEmpty());
@@ -432,9 +423,9 @@ void TestTitle::titleKeys()
     ProgramFixture fx;
     fx.start();
     for (int i = 0; i < qAbs(tabs); ++i)
-        pressOn(form1(), tabs > 0 ? Qt::Key_Tab : Qt::Key_Backtab,
+        testing::key(form1(), tabs > 0 ? Qt::Key_Tab : Qt::Key_Backtab,
                 tabs > 0 ? Qt::NoModifier : Qt::ShiftModifier);
-    pressOn(form1(), Qt::Key(key));
+    testing::key(form1(), Qt::Key(key));
     QVERIFY(fx.host.fatalReports.isEmpty());
 
     if (outcome == "about") {
@@ -489,7 +480,7 @@ void TestTitle::escapeEndsWithPickerOpen()
         QVERIFY(visible(form1()));
     }
 
-    pressOn(form1(), Qt::Key_Escape);
+    testing::key(form1(), Qt::Key_Escape);
     QCOMPARE(fx.host.ends, QList<int>({0}));
     ProgramFixture::pump();
     QTest::qWait(250);
@@ -731,10 +722,7 @@ void TestTitle::noDrawsWhileAway()
 
 void TestTitle::sequenceCarriesAcrossVisits()
 {
-    forms::Random reference;
-    std::vector<float> seq(3000);
-    for (float& d : seq)
-        d = reference.next();
+    const std::vector<float> seq = unseededDraws(3000);
 
     ProgramFixture fx;
     fx.start();
@@ -760,15 +748,34 @@ void TestTitle::sequenceCarriesAcrossVisits()
     }
 }
 
+// The program never seeds its generator.
 void TestTitle::generator()
 {
-    forms::Random a, b;
-    forms::Host host; // the generator of a real run
-    for (int i = 0; i < 10000; ++i) {
-        const float x = a.next();
-        QCOMPARE(b.next(), x);
-        QCOMPARE(host.draw(), x);
-        QVERIFY(x >= 0.0f && x < 1.0f);
+    forms::Random random;
+    for (int i = 1; i < 10000; ++i)
+        random.next();
+    // The standard fixes the 10000th output of a default-seeded mt19937.
+    // Compared exactly: QCOMPARE would let a neighbouring float pass.
+    const float draw = random.next();
+    QVERIFY2(draw == std::ldexp(float(4123659995u >> 8), -24),
+             qPrintable(QString::number(draw, 'g', 9)));
+
+    // The running program's draws, from the first tick on, through the
+    // generator of a real run (TestHost hands on to it).
+    ProgramFixture fx;
+    front::startProgram(); // as fx.start(), but no tick can come before the listener
+    QList<std::pair<Colour, Colour>> ticks; // the text colours after each tick
+    QObject listener;
+    QObject::connect(form1().Timer1(), &QTimer::timeout, &listener, [&ticks] {
+        ticks.append({form1().Label1()->foreColor(), form1().Label2()->foreColor()});
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 3, 3000);
+    QCOMPARE(fx.host.drawsTaken, 6 * int(ticks.size()));
+    const std::vector<float> seq = unseededDraws(size_t(fx.host.drawsTaken));
+    for (qsizetype t = 0; t < ticks.size(); ++t) {
+        const auto at = [&](int i) { return seq[size_t(6 * t + i)]; };
+        QCOMPARE(ticks[t].first, colourOf(at(0), at(1), at(2)));
+        QCOMPARE(ticks[t].second, colourOf(at(3), at(4), at(5)));
     }
 }
 
@@ -843,7 +850,7 @@ void TestTitle::aboutPicture()
     fx.start();
     // A first visit with the shipped picture: the new one counts from the next.
     testing::click(form1().Command1());
-    pressOn(moa1(), Qt::Key_Escape);
+    testing::key(moa1(), Qt::Key_Escape);
     QVERIFY(!moa1().loaded());
     writePicture(fx.path("untitled.bmp"), size, Qt::red);
     testing::click(form1().Command1());
@@ -875,7 +882,7 @@ void TestTitle::aboutKeys()
     fx.start();
     testing::click(form1().Command1());
     QVERIFY(visible(moa1()));
-    pressOn(moa1(), Qt::Key(key));
+    testing::key(moa1(), Qt::Key(key));
     QVERIFY(!moa1().loaded());
     QVERIFY(visible(form1()));
     QCOMPARE(Program::get().activeWindow(), &form1());
@@ -883,7 +890,7 @@ void TestTitle::aboutKeys()
     QVERIFY(fx.host.ends.isEmpty());
 
     // The same key again, now on the title window.
-    pressOn(form1(), Qt::Key(key));
+    testing::key(form1(), Qt::Key(key));
     if (key == Qt::Key_Escape) {
         QCOMPARE(fx.host.ends, QList<int>({0}));
         QVERIFY(!moa1().loaded());
@@ -989,7 +996,7 @@ void TestTitle::aboutPictureFaults()
     fx.start();
     if (afterVisit) {
         testing::click(form1().Command1());
-        pressOn(moa1(), Qt::Key_Escape);
+        testing::key(moa1(), Qt::Key_Escape);
         QVERIFY(visible(form1()));
     }
     fx.spoil("untitled.bmp", fault);

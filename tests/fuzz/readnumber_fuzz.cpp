@@ -6,6 +6,7 @@
 
 #include "forms/convert.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringView>
 
@@ -16,67 +17,17 @@
 #include <cstring>
 #include <locale.h>
 #include <memory>
-#include <regex>
 #include <string>
 #include <string_view>
 
 namespace {
 
-bool isAsciiDigit(char c)
+// The texts on which readNumber and strtod must agree bit for bit.
+bool isPlainNumber(const std::string& s)
 {
-    return c >= '0' && c <= '9';
-}
-
-// ^[+-]?[0-9]+(\.[0-9]*)?([eE][+-]?[0-9]+)?$ or ^[+-]?\.[0-9]+([eE][+-]?[0-9]+)?$
-bool isPlainNumber(std::string_view s)
-{
-    const size_t n = s.size();
-    size_t i = 0;
-    auto sign = [&] {
-        if (i < n && (s[i] == '+' || s[i] == '-'))
-            ++i;
-    };
-    auto digits = [&] {
-        const size_t start = i;
-        while (i < n && isAsciiDigit(s[i]))
-            ++i;
-        return i - start;
-    };
-    sign();
-    if (i < n && s[i] == '.') {
-        ++i;
-        if (digits() == 0)
-            return false;
-    } else {
-        if (digits() == 0)
-            return false;
-        if (i < n && s[i] == '.') {
-            ++i;
-            digits();
-        }
-    }
-    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        sign();
-        if (digits() == 0)
-            return false;
-    }
-    return i == n;
-}
-
-// The hand-written matcher above is what decides whether the strict check
-// applies; short inputs are checked against the patterns themselves so that
-// a slip in it cannot quietly switch the check off.
-void checkMatcher(std::string_view s)
-{
-    if (s.size() > 48)
-        return;
-    static const std::regex plain(R"(^[+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?$)");
-    if (std::regex_match(s.begin(), s.end(), plain) != isPlainNumber(s)) {
-        std::fprintf(stderr, "number matcher disagrees with the pattern on \"%.*s\"\n",
-                     static_cast<int>(s.size()), s.data());
-        std::abort();
-    }
+    static const QRegularExpression plain(QRegularExpression::anchoredPattern(
+        QStringLiteral(R"([+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?)")));
+    return plain.match(QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()))).hasMatch();
 }
 
 double cStrtod(const std::string& s)
@@ -127,7 +78,6 @@ void readAndCheck(QStringView text, std::string_view how)
     std::string ascii;
     if (!asAscii(text, ascii))
         return;
-    checkMatcher(ascii);
     if (isPlainNumber(ascii))
         expectSame(got, cStrtod(ascii), how, ascii);
 }
@@ -161,7 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             compact += c;
     }
     const double got = readExact(mapped);
-    checkMatcher(compact);
     if (isPlainNumber(compact))
         expectSame(got, cStrtod(compact), "mapped, blanks taken out", compact);
     return 0;

@@ -37,7 +37,7 @@ float TestHost::draw()
         scripted.pop_front();
         return d;
     }
-    return random_.next();
+    return forms::Host::draw();
 }
 
 const char* faultName(Fault f)
@@ -146,6 +146,24 @@ void ProgramFixture::spoil(const QString& file, Fault fault)
     }
 }
 
+ShowWatcher::ShowWatcher()
+{
+    qApp->installEventFilter(this);
+}
+
+ShowWatcher::~ShowWatcher()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool ShowWatcher::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::Show)
+        if (auto* f = qobject_cast<forms::FormWidget*>(o); f && f->owner())
+            shown << f->owner()->name();
+    return false;
+}
+
 void click(QWidget* w)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
@@ -168,6 +186,12 @@ void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m)
 {
     QTest::keyClick(w, k, m);
     ProgramFixture::pump();
+}
+
+void key(forms::Window& w, Qt::Key k, Qt::KeyboardModifiers m)
+{
+    QWidget* target = focusIn(w);
+    key(target ? target : w.form(), k, m);
 }
 
 void type(QWidget* w, const QString& text)

@@ -7,6 +7,7 @@
 #include "forms/program.h"
 #include "forms/window.h"
 
+#include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
@@ -22,7 +23,7 @@ public:
     QStringList fatalCaptions;
     QList<int> ends;            // every status the program ended with
     QString folder;
-    std::deque<float> scripted; // draws to hand out before the generator's
+    std::deque<float> scripted; // draws to hand out before the real host's generator's
     int drawsTaken = 0;
     // Runs while a message box would be on screen.
     std::function<void()> whileMessageBox;
@@ -32,9 +33,6 @@ public:
     void endProgram(int status) override;
     QString programFolder() override { return folder; }
     float draw() override;
-
-private:
-    forms::Random random_;
 };
 
 enum class Fault { Missing, Empty, Truncated, NotAPicture, Directory };
@@ -65,11 +63,26 @@ private:
     QTemporaryDir dir_;
 };
 
+// The names of the program's windows that the window system is asked to
+// show, in that order, while the watcher lives.
+class ShowWatcher : public QObject {
+public:
+    QStringList shown;
+    ShowWatcher();
+    ~ShowWatcher() override;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+};
+
 // User actions, each followed by a pump.
 void click(QWidget* w);         // press and release of the left button
 void press(QWidget* w);         // press only
 void release(QWidget* w);
 void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier);
+// A key to where the window's focus is, as on a real keyboard; to the window
+// itself when no control has the focus.
+void key(forms::Window& w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier);
 void type(QWidget* w, const QString& text);
 void closeBox(forms::Window& w); // the window's close box
 // The widget that has the keyboard focus in that window.
