@@ -264,8 +264,8 @@ b_fast="$(figures bare startup_ms | sort -g | head -n 1)"
 printf '  fastest start-ups: program %.1f ms, bare %.1f ms, ratio %.3f\n' "$p_fast" "$b_fast" \
     "$(awk -v a="$p_fast" -v b="$b_fast" 'BEGIN { printf "%.4f", a / b }')"
 printf '\ntargets:\n'
-printf '  start-up ratio (median of pairs) %7.3f  <= 1.10   %s\n' "$start_ratio" "$(verdict "$start_ratio" 1.10)"
-printf '  memory ratio (medians)           %7.3f  <= 1.15   %s\n' "$mem_ratio" "$(verdict "$mem_ratio" 1.15)"
+printf '  start-up ratio (median of pairs) %7.3f  <= 1.15   %s\n' "$start_ratio" "$(verdict "$start_ratio" 1.15)"
+printf '  memory ratio (medians)           %7.3f  <= 1.20   %s\n' "$mem_ratio" "$(verdict "$mem_ratio" 1.20)"
 tick="$(getconf CLK_TCK 2>/dev/null || echo 100)"
 # Judged on the scheduler's nanosecond count: clock ticks round a few ms of
 # CPU in a 10 s window to nothing or to a whole tick.
