@@ -18,7 +18,7 @@ done
 # Resolve the repo from this file, not the caller's cwd.
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-build_pkgs=(g++ cmake make qt6-base-dev libgl-dev libxkbcommon-dev libxcb1-dev fonts-liberation fonts-dejavu-core)
+build_pkgs=(g++ cmake make pkg-config qt6-base-dev libgl-dev libxkbcommon-dev libxcb1-dev fonts-liberation fonts-dejavu-core)
 test_pkgs=(xvfb openbox xdotool x11-utils wmctrl imagemagick clang libclang-rt-14-dev)
 
 pkgs=("${build_pkgs[@]}")

@@ -25,11 +25,11 @@
 namespace {
 
 // Fixed family and pixel sizes keep the output independent of screen DPI.
-const QString kFamily = QStringLiteral("DejaVu Sans");
+const QString fontFamily = QStringLiteral("DejaVu Sans");
 
 QFont makeFont(int pixelSize, QFont::Weight weight = QFont::Normal)
 {
-    QFont f(kFamily);
+    QFont f(fontFamily);
     f.setPixelSize(pixelSize);
     f.setWeight(weight);
     f.setStyleStrategy(QFont::PreferAntialias);
@@ -38,12 +38,12 @@ QFont makeFont(int pixelSize, QFont::Weight weight = QFont::Normal)
 }
 
 // Largest pixel size (up to maxPx) at which every string fits inside w x h.
-int fitPixelSize(const QStringList &texts, qreal w, qreal h, int maxPx,
+int fitPixelSize(const QStringList& texts, qreal w, qreal h, int maxPx,
                  QFont::Weight weight = QFont::Normal)
 {
     for (int px = maxPx; px > 4; --px) {
         const QFontMetricsF fm(makeFont(px, weight));
-        const bool fits = std::all_of(texts.begin(), texts.end(), [&](const QString &t) {
+        const bool fits = std::all_of(texts.begin(), texts.end(), [&](const QString& t) {
             const QRectF r = fm.tightBoundingRect(t);
             return std::max(r.width(), fm.horizontalAdvance(t)) <= w && r.height() <= h;
         });
@@ -54,7 +54,7 @@ int fitPixelSize(const QStringList &texts, qreal w, qreal h, int maxPx,
 }
 
 // Centres the ink of the text (not the line box) so short words look centred.
-void drawCentred(QPainter &p, const QString &text, const QRectF &box)
+void drawCentred(QPainter& p, const QString& text, const QRectF& box)
 {
     const QFontMetricsF fm(p.font());
     const QRectF ink = fm.tightBoundingRect(text);
@@ -63,14 +63,14 @@ void drawCentred(QPainter &p, const QString &text, const QRectF &box)
     p.drawText(QPointF(x, y), text);
 }
 
-void setupPainter(QPainter &p)
+void setupPainter(QPainter& p)
 {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
 }
 
-bool save(const QImage &img, const QDir &dir, const QString &name, const char *format,
+bool save(const QImage& img, const QDir& dir, const QString& name, const char* format,
           int quality = -1)
 {
     const QString path = dir.filePath(name);
@@ -82,13 +82,13 @@ bool save(const QImage &img, const QDir &dir, const QString &name, const char *f
 }
 
 // Painted on a 32-bit surface, then narrowed: Qt writes RGB888 as a plain 24-bit BMP.
-QImage toBmp24(const QImage &img)
+QImage toBmp24(const QImage& img)
 {
     return img.convertToFormat(QImage::Format_RGB888);
 }
 
 // Example value for the pictures: 47 nF, 20 %, 250 V.
-const std::array<QColor, 5> kBandColours = {
+const std::array<QColor, 5> bandColours = {
     QColor(0xf2, 0xcc, 0x1a), // yellow  4
     QColor(0x8e, 0x3f, 0xc9), // violet  7
     QColor(0xf0, 0x84, 0x1c), // orange  x1000 pF
@@ -97,7 +97,7 @@ const std::array<QColor, 5> kBandColours = {
 };
 
 // Five horizontal bands inside the body, clipped to its rounded inner edge.
-void drawBands(QPainter &p, const QRectF &area, const QPainterPath &clip, qreal gap, qreal penW)
+void drawBands(QPainter& p, const QRectF& area, const QPainterPath& clip, qreal gap, qreal penW)
 {
     p.save();
     p.setClipPath(clip);
@@ -105,7 +105,7 @@ void drawBands(QPainter &p, const QRectF &area, const QPainterPath &clip, qreal 
     for (int i = 0; i < 5; ++i) {
         const QRectF band(area.left(), area.top() + i * (bandH + gap), area.width(), bandH);
         p.setPen(penW > 0 ? QPen(QColor(40, 40, 40), penW) : QPen(Qt::NoPen));
-        p.setBrush(kBandColours[static_cast<size_t>(i)]);
+        p.setBrush(bandColours[static_cast<size_t>(i)]);
         p.drawRect(band);
     }
     p.restore();
@@ -183,7 +183,7 @@ QImage drawIcon()
     return img;
 }
 
-QImage drawButton(const QString &word, int w, int h, int pixelSize)
+QImage drawButton(const QString& word, int w, int h, int pixelSize)
 {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(Qt::white);
@@ -272,7 +272,7 @@ QImage drawAbout()
 
     // Labels tie each band to its meaning.
     const QStringList labels = {
-        QStringLiteral("1st digit"),  QStringLiteral("2nd digit"), QStringLiteral("multiplier"),
+        QStringLiteral("1st digit"), QStringLiteral("2nd digit"), QStringLiteral("multiplier"),
         QStringLiteral("tolerance"), QStringLiteral("voltage"),
     };
     const qreal gap = 3;
@@ -305,7 +305,7 @@ QImage drawAbout()
 
 } // namespace
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     // Must be decided before the application object exists; there is no display to rely on.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -325,14 +325,14 @@ int main(int argc, char *argv[])
     }
 
     // Without the font every size below would be computed for a substitute.
-    if (QFontInfo(makeFont(12)).family() != kFamily)
+    if (QFontInfo(makeFont(12)).family() != fontFamily)
         std::fprintf(stderr, "drawassets: warning: font \"%s\" not found, output will differ\n",
-                     qPrintable(kFamily));
+                     qPrintable(fontFamily));
 
     // One size for all buttons so they match; the tightest face decides it.
     struct Button {
-        const char *file;
-        const char *word;
+        const char* file;
+        const char* word;
         int w, h;
     };
     const std::array<Button, 4> buttons = {{
@@ -342,14 +342,14 @@ int main(int argc, char *argv[])
         {"namayesh.bmp", "Show", 54, 25},
     }};
     int buttonPx = 16;
-    for (const Button &b : buttons)
-        buttonPx = std::min(buttonPx, fitPixelSize({QString::fromLatin1(b.word)}, b.w - 4,
-                                                    b.h - 6, 16));
+    for (const Button& b : buttons)
+        buttonPx =
+            std::min(buttonPx, fitPixelSize({QString::fromLatin1(b.word)}, b.w - 4, b.h - 6, 16));
 
     bool ok = true;
     ok &= save(drawCapacitor(), dir, QStringLiteral("capacitor.jpg"), "JPG", 95);
     ok &= save(drawIcon(), dir, QStringLiteral("icon.png"), "PNG");
-    for (const Button &b : buttons)
+    for (const Button& b : buttons)
         ok &= save(drawButton(QString::fromLatin1(b.word), b.w, b.h, buttonPx), dir,
                    QString::fromLatin1(b.file), "BMP");
     ok &= save(drawBanner(), dir, QStringLiteral("sher.bmp"), "BMP");
