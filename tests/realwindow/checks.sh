@@ -76,4 +76,11 @@ undecorated() {
     esac
 }
 
+# nonwhite FILE X Y W H: number of pixels in the rectangle that are not pure white.
+nonwhite() {
+    timeout -k 2 30 convert "$1" -alpha off -depth 8 -crop "${4}x${5}+${2}+${3}" +repage \
+        -format %c histogram:info:- |
+        awk '!/#FFFFFF/ { n += $1 + 0 } END { print n + 0 }'
+}
+
 now_ms() { date +%s%3N; }

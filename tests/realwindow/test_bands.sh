@@ -45,13 +45,6 @@ pixels() {
     [ "${#PIX[@]}" -eq "$#" ] || die "could not read $# pixels from $file"
 }
 
-# nonwhite FILE X Y W H: number of pixels in the rectangle that are not pure white.
-nonwhite() {
-    timeout -k 2 30 convert "$1" -alpha off -depth 8 -crop "${4}x${5}+${2}+${3}" +repage \
-        -format %c histogram:info:- |
-        awk '!/#FFFFFF/ { n += $1 + 0 } END { print n + 0 }'
-}
-
 # expect_bands FILE WHAT C0 C1 C2 C3 C4: band k shows Ck at its left edge, middle and right edge.
 expect_bands() {
     local file="$1" what="$2" k x i=0 pts=()

@@ -360,6 +360,14 @@ x_launch() {
     _x_record_pid "$keeper" "$APP_PID"
 }
 
+# x_adopt PID...: tear these down at exit like what x_launch started; for
+# daemons that something started on the test's behalf, out of its reach.
+x_adopt() {
+    [ -n "$X_TMP" ] || fail "x_adopt before x_start"
+    X_APP_PIDS+=("$@")
+    _x_record_pid "$@"
+}
+
 # x_wait_window NAME [TIMEOUT=10]: wait for visible windows titled exactly NAME; print their ids (decimal), newest last.
 x_wait_window() {
     local name="$1" timeout="${2:-10}"
