@@ -30,13 +30,8 @@ PICK=(4 7 3 9 2)
 RESULT1="47000 (+/-10%) P.F = 47 N.F"
 RESULT2=" 250 VOLT - DC "
 
-missing=()
-for c in dbus-daemon dbus-send; do
-    command -v "$c" >/dev/null 2>&1 || missing+=("$c")
-done
-[ -x "$LAUNCHER" ] || missing+=("$LAUNCHER")
-"$PY" -c 'import pyatspi' >/dev/null 2>&1 || missing+=("$PY with pyatspi")
-[ "${#missing[@]}" -eq 0 ] || fail "missing: ${missing[*]} (run tools/setup.sh --test)"
+x_require dbus-daemon dbus-send "$LAUNCHER" "$PY"
+"$PY" -c 'import pyatspi' 2>/dev/null || fail "$PY cannot import pyatspi (run tools/setup.sh --test)"
 
 # --- the accessibility stack ---------------------------------------------------
 
@@ -125,13 +120,13 @@ await_window() {
     deadline=$(( $(now_ms) + ${2:-10} * 1000 ))
     while :; do
         st=0
-        TREE="$(timeout -k 2 10 "$PY" "$CLIENT" tree "$pid")" || st=$?
+        TREE="$(timeout -k 2 10 "$PY" "$CLIENT" tree "$PID")" || st=$?
         # 3: not on the accessibility bus (yet).
         [ "$st" -eq 0 ] || [ "$st" -eq 3 ] || die "reading the program's accessible objects failed (status $st)"
         found="$(query '$2 == 0 && $4 == n && $9 ~ /showing/ { print $1, $3 "\t" $5, $6, $7, $8 }' "n=$name")"
         [ "$(grep -c . <<<"$found")" -ne 1 ] || break
         if [ "$(now_ms)" -ge "$deadline" ]; then
-            [ "$st" -ne 3 ] || die "the program (pid $pid) is not on the accessibility bus"
+            [ "$st" -ne 3 ] || die "the program (pid $PID) is not on the accessibility bus"
             die "over AT-SPI, $(grep -c . <<<"$found") showing windows are named '$name'; the program shows:" \
                 "$(query '$2 == 0 { printf "%s \"%s\" (%s); ", $3, $4, $9 }')"
         fi
@@ -236,12 +231,8 @@ until [ "$(head -n 1 "$events" 2>/dev/null)" = ready ]; do
 done
 
 # --- the title window ------------------------------------------------------------
-x_launch "$app"
-pid="$APP_PID"
-one_window Velmora
-title="$WID"
-expect_client "$title" 312 206 "title window"
-expect_window "$title" Velmora "title window"
+launch_title "$app"
+expect_window "$TITLE" Velmora "title window"
 pass "the title window is a frame named Velmora at its place on screen"
 
 shot="$X_TMP/title.png"
@@ -275,7 +266,7 @@ pass "the banner is an image above the contact labels"
 # --- a full road through the calculator --------------------------------------------
 named "title window" Enter
 click_centre
-x_wait_gone "$title" 10 || die "title window still open after a click on Enter"
+x_wait_gone "$TITLE" 10 || die "title window still open after a click on Enter"
 one_window Velmora
 calc="$WID"
 expect_client "$calc" 344 328 "calculator"
@@ -344,7 +335,7 @@ done
 pass "the result lines read '$RESULT1' and '$RESULT2'"
 
 deadline=$(( $(now_ms) + 2000 ))
-until awk -F'\t' -v p="$pid" -v r="$RESULT1" '
+until awk -F'\t' -v p="$PID" -v r="$RESULT1" '
         $2 == p && ($1 ~ /^object:property-change:accessible-name/ || $1 ~ /^object:text-changed/) &&
         ($4 == r || $5 == r) { found = 1 } END { exit !found }' "$events"; do
     [ "$(now_ms)" -lt "$deadline" ] ||
@@ -358,11 +349,11 @@ x_activate "$calc" || die "could not focus the calculator"
 X_SETTLE=0 x_key Escape
 x_wait_gone "$calc" 10 || die "calculator still open after Esc"
 one_window Velmora
-title="$WID"
-expect_window "$title" Velmora "title window after Esc"
+TITLE="$WID"
+expect_window "$TITLE" Velmora "title window after Esc"
 named "title window" About
 click_centre
-x_wait_gone "$title" 10 || die "title window still open after a click on About"
+x_wait_gone "$TITLE" 10 || die "title window still open after a click on About"
 one_window Form2
 about="$WID"
 expect_client "$about" 595 585 "about window"
@@ -375,7 +366,7 @@ x_wait_gone "$about" 10 || die "about window still open after Esc"
 one_window Velmora
 x_activate "$WID" || die "could not focus the title window"
 X_SETTLE=0 x_key Escape
-st="$(x_wait_exit "$pid" 10)" || die "program still running after Esc on the title window"
+st="$(x_wait_exit "$PID" 10)" || die "program still running after Esc on the title window"
 [ "$st" = 0 ] || die "program exit status $st, wanted 0"
 
 echo "took $(( $(now_ms) - t0 )) ms"
