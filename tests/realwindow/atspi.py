@@ -5,9 +5,8 @@
       Prints the accessible objects of the program with process id PID, one a
       line, tab-separated: window (index of its top-level object), depth (0 for
       the top-level object itself), role, name, x, y, width, height (screen
-      coordinates), states (comma-separated, of showing, visible, focused,
-      active), text (of the text interface, if any). Tabs, newlines and
-      backslashes in names and texts are written as \\t, \\n and \\\\.
+      coordinates), states (comma-separated, of showing and visible). Tabs,
+      newlines and backslashes in names are written as \\t, \\n and \\\\.
       Exits 3 when no such program is on the accessibility bus.
 
   atspi.py listen FILE SECONDS
@@ -29,8 +28,6 @@ EVENTS = ("object:property-change:accessible-name", "object:text-changed")
 STATES = (
     ("showing", pyatspi.STATE_SHOWING),
     ("visible", pyatspi.STATE_VISIBLE),
-    ("focused", pyatspi.STATE_FOCUSED),
-    ("active", pyatspi.STATE_ACTIVE),
 )
 
 
@@ -42,14 +39,6 @@ def role_of(acc):
     return Atspi.role_get_name(acc.getRole())
 
 
-def text_of(acc):
-    try:
-        text = acc.queryText()
-    except NotImplementedError:
-        return ""
-    return text.getText(0, -1)
-
-
 def describe(acc):
     """The fields of one object after window and depth."""
     try:
@@ -59,7 +48,7 @@ def describe(acc):
         box = (-1, -1, 0, 0)
     states = acc.getState()
     shown = ",".join(name for name, s in STATES if states.contains(s))
-    return [role_of(acc), escape(acc.name), *map(str, box), shown, escape(text_of(acc))]
+    return [role_of(acc), escape(acc.name), *map(str, box), shown]
 
 
 def walk(acc, window, depth, out):

@@ -114,7 +114,7 @@ objects() {
 # await_window NAME [TIMEOUT=10]: wait until one showing top-level object of the
 # program is named NAME; sets WIN (its index), WROLE and its extents WX WY WW WH,
 # and TREE to the program's objects as then read, one a line as atspi.py prints
-# them: window depth role name x y w h states text, tab-separated.
+# them: window depth role name x y w h states, tab-separated.
 await_window() {
     local name="$1" deadline found st
     deadline=$(( $(now_ms) + ${2:-10} * 1000 ))
@@ -314,7 +314,7 @@ for k in 0 1 2 3 4; do
         [ "$(now_ms)" -lt "$deadline" ] || die "after the ${painted[k]} pick for band $k: $bad"
         sleep 0.1
     done
-    pass "band $k: its picker is a frame with swatches $want; the band now reads ${painted[k]}"
+    pass "band $k: its picker is a frame with swatches ${want% }; the band now reads ${painted[k]}"
 done
 
 named calculator Show
@@ -335,14 +335,16 @@ done
 pass "the result lines read '$RESULT1' and '$RESULT2'"
 
 deadline=$(( $(now_ms) + 2000 ))
-until awk -F'\t' -v p="$PID" -v r="$RESULT1" '
-        $2 == p && ($1 ~ /^object:property-change:accessible-name/ || $1 ~ /^object:text-changed/) &&
-        ($4 == r || $5 == r) { found = 1 } END { exit !found }' "$events"; do
-    [ "$(now_ms)" -lt "$deadline" ] ||
-        die "no name or text change for '$RESULT1' reached the listener; it heard:"$'\n'"$(cut -f1-5 "$events" | tail -n 20)"
-    sleep 0.1
+for line in "$RESULT1" "$RESULT2"; do
+    until awk -F'\t' -v p="$PID" -v r="$line" '
+            $2 == p && ($1 ~ /^object:property-change:accessible-name/ || $1 ~ /^object:text-changed/) &&
+            ($4 == r || $5 == r) { found = 1 } END { exit !found }' "$events"; do
+        [ "$(now_ms)" -lt "$deadline" ] ||
+            die "no name or text change for '$line' reached the listener; it heard:"$'\n'"$(tail -n 20 "$events")"
+        sleep 0.1
+    done
 done
-pass "a name change announced the result"
+pass "name changes announced both result lines"
 
 # --- back, the about window, and out ---------------------------------------------------
 x_activate "$calc" || die "could not focus the calculator"
