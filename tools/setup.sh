@@ -19,7 +19,10 @@ done
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 build_pkgs=(g++ cmake make pkg-config qt6-base-dev libgl-dev libxkbcommon-dev libxcb1-dev fonts-liberation fonts-dejavu-core)
-test_pkgs=(xvfb openbox xdotool x11-utils wmctrl imagemagick clang libclang-rt-14-dev)
+# The screen reader test: its own session bus (dbus-daemon, dbus-send), the
+# accessibility bus and registry (at-spi2-core), and Debian's python3 with pyatspi.
+test_pkgs=(xvfb openbox xdotool x11-utils wmctrl imagemagick clang libclang-rt-14-dev
+    dbus-daemon dbus-bin at-spi2-core python3-pyatspi)
 
 pkgs=("${build_pkgs[@]}")
 if [ "$want_test" -eq 1 ]; then

@@ -28,6 +28,17 @@ one_window() {
     WID="$ids"
 }
 
+# launch_title PROGRAM: start PROGRAM and wait for its title window, 312x206
+# and the only window it shows; sets PID, TITLE, GX GY.
+launch_title() {
+    x_launch "$1" || die "could not start $1"
+    PID="$APP_PID"
+    one_window Velmora
+    TITLE="$WID"
+    expect_client "$TITLE" 312 206 "title window"
+    x_only_windows "$PID" "$TITLE" || die "the title window is not the program's only window"
+}
+
 # expect_client WID W H WHAT: the client area of WID is W x H; sets GX GY.
 expect_client() {
     local geo w h
@@ -37,26 +48,6 @@ expect_client() {
         die "$4 client area is ${w}x${h}, wanted ${2}x${3} (at $GX,$GY)"
     fi
     pass "$4 client area ${w}x${h} at $GX,$GY"
-}
-
-# only_windows_are PID ID...: the program shows exactly these windows. A window
-# that is still being mapped or unmapped gets up to 3 s to settle.
-only_windows_are() {
-    local pid="$1" have want deadline w
-    shift
-    want="$(printf '%s\n' "$@" | sort -n | tr '\n' ' ')"
-    deadline=$(( $(date +%s%3N) + 3000 ))
-    while :; do
-        have="$(x_windows_of "$pid" | tr '\n' ' ')"
-        [ "$have" != "$want" ] || return 0
-        [ "$(date +%s%3N)" -lt "$deadline" ] || break
-        sleep 0.1
-    done
-    for w in $have $want; do
-        echo "window $w: '$(timeout -k 2 10 xdotool getwindowname "$w" 2>/dev/null || true)'" \
-            "$(timeout -k 2 10 xwininfo -id "$w" 2>/dev/null | grep 'Map State' || echo gone)" >&2
-    done
-    die "program (pid $pid) windows are [${have% }], wanted [${want% }]"
 }
 
 # undecorated WID: the wm drew no frame around WID, so its client area starts
@@ -76,4 +67,9 @@ undecorated() {
     esac
 }
 
-now_ms() { date +%s%3N; }
+# nonwhite FILE X Y W H: number of pixels in the rectangle that are not pure white.
+nonwhite() {
+    timeout -k 2 30 convert "$1" -alpha off -depth 8 -crop "${4}x${5}+${2}+${3}" +repage \
+        -format %c histogram:info:- |
+        awk '!/#FFFFFF/ { n += $1 + 0 } END { print n + 0 }'
+}

@@ -7,9 +7,9 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=tests/realwindow/xlib.sh
 source "$here/xlib.sh"
 
-command -v xmessage >/dev/null 2>&1 || fail "xmessage not found (package x11-utils)"
+x_require xmessage
 
-t0="$(date +%s%3N)"
+t0="$(now_ms)"
 x_start
 echo "display: $DISPLAY"
 
@@ -59,13 +59,13 @@ pass "window activated and focused"
 shot="$X_TMP/shot.png"
 x_shot "$shot" || fail "screenshot failed"
 # Middle of the message text box, which is white by default.
-inside="$(x_pixel "$shot" $((gx + gw / 2)) $((gy + gh / 3)))" || fail "pixel read failed"
-outside="$(x_pixel "$shot" 1000 740)" || fail "pixel read failed"
+x_pixels "$shot" "$((gx + gw / 2)),$((gy + gh / 3))" 1000,740 || fail "pixel read failed"
+inside="${X_PIX[0]}" outside="${X_PIX[1]}"
 echo "pixel inside: $inside  outside: $outside"
 [[ "$inside" =~ ^[0-9A-F]{6}$ ]] || fail "pixel '$inside' is not RRGGBB"
 [ "$outside" = 000000 ] || fail "bare root should be black, got $outside"
 [ "$inside" != "$outside" ] || fail "window area looks like the bare root"
-if x_pixel "$shot" 1024 10 >/dev/null 2>&1; then fail "x_pixel accepted a point outside the image"; fi
+if x_pixels "$shot" 10,10 1024,10 2>/dev/null; then fail "x_pixels accepted a point outside the image"; fi
 pass "screenshot and pixel read"
 
 # xmessage has no default button unless asked for one, so Return may do nothing;
@@ -104,5 +104,5 @@ status="$(x_wait_exit "$APP_PID" 5)" || fail "killed sleep did not exit"
 [ "$status" = 143 ] || fail "killed sleep reported status $status, wanted 143"
 pass "x_wait_exit times out and reports signals"
 
-echo "selftest took $(( $(date +%s%3N) - t0 )) ms"
+echo "selftest took $(( $(now_ms) - t0 )) ms"
 pass "harness selftest"

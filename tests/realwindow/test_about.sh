@@ -43,26 +43,22 @@ labels_cycle() {
     pass "$when: both contact labels changed colour within 0.3 s"
 }
 
-t0="$(date +%s%3N)"
+t0="$(now_ms)"
 x_start
 
-x_launch "$app"
-pid="$APP_PID"
-one_window Velmora
-title="$WID"
-expect_client "$title" 312 206 "title window"
+launch_title "$app"
 # Give the timer its first ticks.
 sleep 0.5
-labels_cycle "$title" start "at start"
+labels_cycle "$TITLE" start "at start"
 
 # The focus starts on the about button, so Enter opens the about window.
-x_activate "$title" || die "could not focus the title window"
+x_activate "$TITLE" || die "could not focus the title window"
 x_key Return
-x_wait_gone "$title" 10 || die "title window still open after Enter"
+x_wait_gone "$TITLE" 10 || die "title window still open after Enter"
 if x_wait_window Velmora 0 >/dev/null 2>&1; then die "a Velmora window is still shown with the about window"; fi
 one_window Form2
 about="$WID"
-only_windows_are "$pid" "$about"
+x_only_windows "$PID" "$about" || die "the about window is not the only window shown"
 expect_client "$about" 595 585 "about window"
 undecorated "$about" || die "the about window has a frame or caption bar"
 pass "Enter swapped the title window for the undecorated about window"
@@ -73,16 +69,16 @@ x_wait_gone "$about" 10 || die "about window still open after Esc"
 one_window Velmora
 back="$WID"
 expect_client "$back" 312 206 "title window after Esc"
-only_windows_are "$pid" "$back"
+x_only_windows "$PID" "$back" || die "the title window is not the only window shown after Esc"
 pass "Esc left the about window for the title window"
 sleep 0.5
 labels_cycle "$back" back "after the about window"
 
 x_activate "$back" || die "could not focus the title window"
 x_key Escape
-status="$(x_wait_exit "$pid" 10)" || die "program still running after Esc on the title window"
+status="$(x_wait_exit "$PID" 10)" || die "program still running after Esc on the title window"
 [ "$status" = 0 ] || die "program exit status $status after Esc, wanted 0"
 pass "Esc on the title window ended the program with status 0"
 
-echo "took $(( $(date +%s%3N) - t0 )) ms"
+echo "took $(( $(now_ms) - t0 )) ms"
 pass "about window and contact labels"

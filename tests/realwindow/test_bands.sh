@@ -24,34 +24,6 @@ PICKER_DIGITS=("1 2 3 4 5 6 7 8 9" "0 1 2 3 4 5 6 7 8 9" "3 4 5" "0 9" "2 4")
 # yellow violet orange white red: 47000 pF, +/-10%, 250 V.
 PICK=(4 7 3 9 2)
 
-# client_of WID: sets GX GY GW GH.
-client_of() {
-    local geo
-    geo="$(x_client_geometry "$1")" || die "no geometry for window $1"
-    read -r GX GY GW GH <<<"$geo"
-}
-
-# pixels FILE X,Y...: sets PIX to the colours at the points (RRGGBB), read in one go.
-pixels() {
-    local file="$1" fmt="" p
-    shift
-    for p in "$@"; do fmt+="%[hex:p{$p}]\n"; done
-    mapfile -t PIX < <(timeout -k 2 30 convert "$file" -alpha off -depth 8 -format "$fmt" info: |
-        awk '{ h = toupper($0); sub(/^#/, "", h)
-               if (length(h) == 8) h = substr(h, 1, 6)
-               else if (length(h) >= 12) h = substr(h, 1, 2) substr(h, 5, 2) substr(h, 9, 2)
-               else if (length(h) == 2) h = h h h
-               print h }')
-    [ "${#PIX[@]}" -eq "$#" ] || die "could not read $# pixels from $file"
-}
-
-# nonwhite FILE X Y W H: number of pixels in the rectangle that are not pure white.
-nonwhite() {
-    timeout -k 2 30 convert "$1" -alpha off -depth 8 -crop "${4}x${5}+${2}+${3}" +repage \
-        -format %c histogram:info:- |
-        awk '!/#FFFFFF/ { n += $1 + 0 } END { print n + 0 }'
-}
-
 # expect_bands FILE WHAT C0 C1 C2 C3 C4: band k shows Ck at its left edge, middle and right edge.
 expect_bands() {
     local file="$1" what="$2" k x i=0 pts=()
@@ -60,11 +32,11 @@ expect_bands() {
     for k in 0 1 2 3 4; do
         for x in 88 174 260; do pts+=("$((CX + x)),$((CY + 52 + 16 * k))"); done
     done
-    pixels "$file" "${pts[@]}"
+    x_pixels "$file" "${pts[@]}" || die "pixel read failed"
     for k in 0 1 2 3 4; do
         for x in 88 174 260; do
-            [ "${PIX[i]}" = "${want[k]}" ] ||
-                die "$what: band $k at client $x,$((52 + 16 * k)) shows ${PIX[i]}, wanted ${want[k]}"
+            [ "${X_PIX[i]}" = "${want[k]}" ] ||
+                die "$what: band $k at client $x,$((52 + 16 * k)) shows ${X_PIX[i]}, wanted ${want[k]}"
             i=$((i + 1))
         done
     done
@@ -72,18 +44,13 @@ expect_bands() {
 
 # enter_calculator: start the program, Tab+Enter on the title window; sets PID CALC CX CY.
 enter_calculator() {
-    local title
-    x_launch "$app"
-    PID="$APP_PID"
-    one_window Velmora
-    title="$WID"
-    x_activate "$title" || die "could not focus the title window"
+    launch_title "$app"
+    x_activate "$TITLE" || die "could not focus the title window"
     x_key Tab Return
-    x_wait_gone "$title" 10 || die "title window still open after Tab, Enter"
+    x_wait_gone "$TITLE" 10 || die "title window still open after Tab, Enter"
     one_window Velmora
     CALC="$WID"
-    client_of "$CALC"
-    [ "${GW}x${GH}" = 344x328 ] || die "calculator client area is ${GW}x${GH}, wanted 344x328"
+    expect_client "$CALC" 344 328 calculator
     CX="$GX" CY="$GY"
 }
 
@@ -106,7 +73,7 @@ no_message_box() {
     fi
 }
 
-t0="$(date +%s%3N)"
+t0="$(now_ms)"
 x_start
 
 # --- painting all five bands, then the result --------------------------------
@@ -119,10 +86,8 @@ for k in 0 1 2 3 4; do
     one_window Form2
     picker="$WID"
     x_windows_of "$PID" | grep -qx "$picker" || die "the Form2 window $picker is not the program's"
-    client_of "$picker"
+    expect_client "$picker" "${PICKER_SIZE[k]%x*}" "${PICKER_SIZE[k]#*x}" "band $k picker"
     px="$GX" py="$GY"
-    [ "${GW}x${GH}" = "${PICKER_SIZE[k]}" ] ||
-        die "band $k picker client area is ${GW}x${GH}, wanted ${PICKER_SIZE[k]}"
     undecorated "$picker" || die "band $k picker has a frame or caption bar"
 
     shot="$X_TMP/picker$k.png"
@@ -130,16 +95,16 @@ for k in 0 1 2 3 4; do
     read -r -a digits <<<"${PICKER_DIGITS[k]}"
     pts=()
     for n in "${!digits[@]}"; do pts+=("$((px + 44)),$((py + 16 + 24 * n))"); done
-    pixels "$shot" "${pts[@]}"
+    x_pixels "$shot" "${pts[@]}" || die "pixel read failed"
     row=-1
     for n in "${!digits[@]}"; do
         d="${digits[n]}"
-        [ "${PIX[n]}" = "${COLOUR[d]}" ] ||
-            die "band $k picker row $n shows ${PIX[n]}, wanted ${NAME[d]} ${COLOUR[d]}"
+        [ "${X_PIX[n]}" = "${COLOUR[d]}" ] ||
+            die "band $k picker row $n shows ${X_PIX[n]}, wanted ${NAME[d]} ${COLOUR[d]}"
         [ "$d" -ne "${PICK[k]}" ] || row="$n"
     done
     [ "$row" -ge 0 ] || die "band $k picker offers no digit ${PICK[k]}"
-    pass "band $k picker ${GW}x${GH} at $px,$py offers digits ${PICKER_DIGITS[k]}"
+    pass "band $k picker offers digits ${PICKER_DIGITS[k]}"
 
     x_click $((px + 44)) $((py + 16 + 24 * row)) || die "click on the ${NAME[PICK[k]]} swatch failed"
     x_wait_gone "$picker" 10 || die "band $k picker still open after a swatch click"
@@ -147,17 +112,17 @@ for k in 0 1 2 3 4; do
     shot="$X_TMP/band$k.png"
     for _ in $(seq 20); do
         x_shot "$shot" || die "screenshot failed"
-        pixels "$shot" "$((CX + 174)),$((CY + 52 + 16 * k))"
-        [ "${PIX[0]}" = "${COLOUR[PICK[k]]}" ] && break
+        x_pixels "$shot" "$((CX + 174)),$((CY + 52 + 16 * k))" || die "pixel read failed"
+        [ "${X_PIX[0]}" = "${COLOUR[PICK[k]]}" ] && break
         sleep 0.1
     done
     # Off the swatch centres, where the drawing's leads cannot pass for a swatch.
     pts=()
     for n in "${!digits[@]}"; do pts+=("$((px + 14)),$((py + 16 + 24 * n))"); done
-    pixels "$shot" "${pts[@]}"
+    x_pixels "$shot" "${pts[@]}" || die "pixel read failed"
     for n in "${!digits[@]}"; do
         d="${digits[n]}"
-        [ "${COLOUR[d]}" = FFFFFF ] || [ "${PIX[n]}" != "${COLOUR[d]}" ] ||
+        [ "${COLOUR[d]}" = FFFFFF ] || [ "${X_PIX[n]}" != "${COLOUR[d]}" ] ||
             die "the ${NAME[d]} swatch of band $k's picker is still on screen"
     done
     painted[k]="${COLOUR[PICK[k]]}"
@@ -209,5 +174,5 @@ pass "Return closed the message box; calculator unchanged"
 leave
 pass "second run ended with status 0"
 
-echo "took $(( $(date +%s%3N) - t0 )) ms"
+echo "took $(( $(now_ms) - t0 )) ms"
 pass "bands, pickers and result"

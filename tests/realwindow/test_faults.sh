@@ -45,17 +45,6 @@ fault_folder() {
     esac
 }
 
-# launch_title: start the program from FOLDER; its title window must come up.
-launch_title() {
-    x_launch "$FOLDER/tolvaria"
-    PID="$APP_PID"
-    local ids
-    ids="$(x_wait_window Velmora 10)" || die "no title window with only $CASE_FILE spoilt"
-    [ "$(printf '%s\n' "$ids" | wc -l)" -eq 1 ] || die "several Velmora windows: ${ids//$'\n'/ }"
-    TITLE="$ids"
-    x_only_windows "$PID" "$TITLE" || die "the title window is not the program's only window"
-}
-
 # await_box WHAT ALLOWED...: watch the program's windows until its "Tolvaria" box has
 # been up for 0.7 s; any other window but ALLOWED fails, also one that only flashes up.
 # Sets BOX.
@@ -121,7 +110,7 @@ for c in "${CASES[@]}"; do
             pass "start with $what: only the 'Tolvaria' box, then status $STATUS"
             ;;
         about)
-            launch_title
+            launch_title "$FOLDER/tolvaria"
             x_activate "$TITLE" || die "could not focus the title window"
             # The focus starts on the about button.
             x_key Return
@@ -132,7 +121,7 @@ for c in "${CASES[@]}"; do
             pass "about window with $what: the box over the title window, no about window, then status $STATUS"
             ;;
         enter)
-            launch_title
+            launch_title "$FOLDER/tolvaria"
             x_activate "$TITLE" || die "could not focus the title window"
             x_key Tab Return
             # The title window is unloaded before the calculator loads.

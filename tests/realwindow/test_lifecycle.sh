@@ -15,7 +15,7 @@ source "$here/checks.sh"
 
 program_arg "$@"
 # A close box click is the wm's close request; xdotool can only destroy windows.
-x_ensure_tool wmctrl wmctrl || fail "wmctrl is needed to close windows the way a close box does"
+x_require wmctrl
 
 UNPAINTED=FFE0C0
 # Screen colour by digit: black brown red orange yellow green blue violet grey white.
@@ -42,16 +42,6 @@ other_window() {
     done
 }
 
-# expect_size WID W H WHAT: the client area of WID is W x H; sets GX GY.
-expect_size() {
-    local geo w h
-    geo="$(x_client_geometry "$1")" || die "no geometry for the $4 ($1)"
-    read -r GX GY w h <<<"$geo"
-    if [ "$w" -ne "$2" ] || [ "$h" -ne "$3" ]; then
-        die "$4 client area is ${w}x${h}, wanted ${2}x${3}"
-    fi
-}
-
 # only_windows WHAT ID...: the program shows exactly these windows.
 only_windows() {
     local what="$1"
@@ -65,21 +55,13 @@ still_running() {
     if st="$(x_wait_exit "$PID" 1 2>/dev/null)"; then die "$what: the program ended with status $st"; fi
 }
 
-launch_title() {
-    x_launch "$app"
-    PID="$APP_PID"
-    one_window Velmora
-    TITLE="$WID"
-    expect_size "$TITLE" 312 206 "title window"
-}
-
 # title_back WHAT OLD...: a title window, none of OLD, is on screen; sets TITLE.
 title_back() {
     local what="$1"
     shift
     other_window Velmora "$@"
     TITLE="$WID"
-    expect_size "$TITLE" 312 206 "title window $what"
+    expect_client "$TITLE" 312 206 "title window $what"
 }
 
 # calculator_back WHAT OLD...: a calculator, none of OLD, is on screen; sets CALC CX CY.
@@ -88,7 +70,7 @@ calculator_back() {
     shift
     other_window Velmora "$@"
     CALC="$WID"
-    expect_size "$CALC" 344 328 "calculator $what"
+    expect_client "$CALC" 344 328 "calculator $what"
     CX="$GX" CY="$GY"
 }
 
@@ -187,7 +169,7 @@ t0="$(now_ms)"
 x_start
 
 # --- the about window and its three keys ---------------------------------------
-launch_title
+launch_title "$app"
 for key in Return Escape space; do
     # The focus starts on the about button, also after each return.
     x_activate "$TITLE" || die "could not focus the title window"
@@ -231,7 +213,7 @@ st="$(x_wait_exit "$PID" 10)" || die "program still running after Esc on the tit
 echo "swatch picks done at $(( $(now_ms) - t0 )) ms"
 
 # --- a picker outlives the calculator's close box --------------------------------
-launch_title
+launch_title "$app"
 enter_calculator
 open_picker 0
 pick_digit 0 1

@@ -14,42 +14,42 @@ program_arg "$@"
 
 UNPAINTED=FFE0C0
 
-t0="$(date +%s%3N)"
+t0="$(now_ms)"
 x_start
 
 # --- normal run --------------------------------------------------------------
-x_launch "$app"
-pid="$APP_PID"
-
-one_window Velmora
-title="$WID"
-expect_client "$title" 312 206 "title window"
-only_windows_are "$pid" "$title"
+launch_title "$app"
 
 # The focus starts on the about button; Tab moves it to the enter button.
-x_activate "$title" || die "could not focus the title window"
+x_activate "$TITLE" || die "could not focus the title window"
 x_key Tab Return
-x_wait_gone "$title" 10 || die "title window still open after Tab, Enter"
+x_wait_gone "$TITLE" 10 || die "title window still open after Tab, Enter"
 one_window Velmora
 calc="$WID"
-[ "$calc" != "$title" ] || die "the title window came back instead of the calculator"
+[ "$calc" != "$TITLE" ] || die "the title window came back instead of the calculator"
 expect_client "$calc" 344 328 "calculator"
-only_windows_are "$pid" "$calc"
+x_only_windows "$PID" "$calc" || die "the calculator is not the only window shown"
 pass "Tab, Enter swapped the title window for the calculator"
 cx="$GX" cy="$GY"
 
 shot="$X_TMP/calculator.png"
 x_shot "$shot" || die "screenshot failed"
+# Left edge, middle and right edge of each band, then the drawing just below it.
+pts=()
 for k in 0 1 2 3 4; do
-    y=$((cy + 52 + 16 * k))
-    # Left edge, middle and right edge of the band, then the drawing just below it.
+    for x in 88 174 260; do pts+=("$((cx + x)),$((cy + 52 + 16 * k))"); done
+    pts+=("$((cx + 174)),$((cy + 60 + 16 * k))")
+done
+x_pixels "$shot" "${pts[@]}" || die "pixel read failed"
+i=0
+for k in 0 1 2 3 4; do
     for x in 88 174 260; do
-        got="$(x_pixel "$shot" $((cx + x)) "$y")" || die "pixel read failed"
-        [ "$got" = "$UNPAINTED" ] ||
-            die "band $k at client $x,$((y - cy)) shows $got, wanted $UNPAINTED (see $shot)"
+        [ "${X_PIX[i]}" = "$UNPAINTED" ] ||
+            die "band $k at client $x,$((52 + 16 * k)) shows ${X_PIX[i]}, wanted $UNPAINTED (see $shot)"
+        i=$((i + 1))
     done
-    got="$(x_pixel "$shot" $((cx + 174)) $((cy + 60 + 16 * k)))" || die "pixel read failed"
-    [ "$got" != "$UNPAINTED" ] || die "band $k runs into the gap below it (client y $((60 + 16 * k)))"
+    [ "${X_PIX[i]}" != "$UNPAINTED" ] || die "band $k runs into the gap below it (client y $((60 + 16 * k)))"
+    i=$((i + 1))
 done
 pass "all five bands show the unpainted colour $UNPAINTED"
 
@@ -59,12 +59,12 @@ x_wait_gone "$calc" 10 || die "calculator still open after Esc"
 one_window Velmora
 back="$WID"
 expect_client "$back" 312 206 "title window after Esc"
-only_windows_are "$pid" "$back"
+x_only_windows "$PID" "$back" || die "the title window is not the only window shown after Esc"
 pass "Esc left the calculator for the title window"
 
 x_activate "$back" || die "could not focus the title window"
 x_key Escape
-status="$(x_wait_exit "$pid" 10)" || die "program still running after Esc on the title window"
+status="$(x_wait_exit "$PID" 10)" || die "program still running after Esc on the title window"
 [ "$status" = 0 ] || die "program exit status $status after Esc, wanted 0"
 pass "Esc on the title window ended the program with status 0"
 
@@ -76,9 +76,9 @@ cp -a "$progdir/." "$copy/"
 rm -f "$copy/sher.bmp"
 
 x_launch "$copy/tolvaria"
-pid="$APP_PID"
+PID="$APP_PID"
 # Watch from the launch on, so a title window that flashes up is caught too.
-deadline=$(( $(date +%s%3N) + 10000 ))
+deadline=$(( $(now_ms) + 10000 ))
 box=""
 while :; do
     if x_wait_window Velmora 0 >/dev/null 2>&1; then
@@ -86,27 +86,27 @@ while :; do
     fi
     if [ -z "$box" ] && ids="$(x_wait_window Tolvaria 0 2>/dev/null)"; then
         box="$ids"
-        settle_until=$(( $(date +%s%3N) + 700 ))
+        settle_until=$(( $(now_ms) + 700 ))
     fi
-    if [ -n "$box" ] && [ "$(date +%s%3N)" -ge "$settle_until" ]; then break; fi
-    if [ "$(date +%s%3N)" -ge "$deadline" ]; then
-        if ! kill -0 "$pid" 2>/dev/null; then
-            die "program ended without an error box (status $(x_wait_exit "$pid" 1 || echo '?'))"
+    if [ -n "$box" ] && [ "$(now_ms)" -ge "$settle_until" ]; then break; fi
+    if [ "$(now_ms)" -ge "$deadline" ]; then
+        if ! kill -0 "$PID" 2>/dev/null; then
+            die "program ended without an error box (status $(x_wait_exit "$PID" 1 || echo '?'))"
         fi
         die "no 'Tolvaria' error box within 10 s of a start without sher.bmp"
     fi
     sleep 0.1
 done
 [ "$(printf '%s\n' "$box" | wc -l)" -eq 1 ] || die "several Tolvaria windows: ${box//$'\n'/ }"
-only_windows_are "$pid" "$box"
+x_only_windows "$PID" "$box" || die "the error box is not the only window shown"
 pass "without sher.bmp only the 'Tolvaria' error box is shown"
 
 x_activate "$box" || die "could not focus the error box"
 x_key Return
 x_wait_gone "$box" 10 || die "error box still open after Return"
-status="$(x_wait_exit "$pid" 10)" || die "program still running after its error box was closed"
+status="$(x_wait_exit "$PID" 10)" || die "program still running after its error box was closed"
 [ "$status" != 0 ] || die "program exited with status 0 after a fatal error"
 pass "program ended with status $status once the error box was closed"
 
-echo "took $(( $(date +%s%3N) - t0 )) ms"
+echo "took $(( $(now_ms) - t0 )) ms"
 pass "title window and calculator"

@@ -43,16 +43,6 @@ _x_t() { timeout -k 2 "${X_CMD_TIMEOUT:-10}" "$@"; }
 
 _x_settle() { sleep "${X_SETTLE:-0.3}"; }
 
-# Milliseconds since the epoch; SECONDS is too coarse for short deadlines.
-_x_now_ms() {
-    if [ -n "${EPOCHREALTIME:-}" ]; then
-        local t="${EPOCHREALTIME/,/.}"
-        printf '%s\n' "$(( ${t%.*} * 1000 + 10#$(printf '%.3s' "${t#*.}") ))"
-    else
-        date +%s%3N
-    fi
-}
-
 # Deadline in ms for a timeout in (possibly fractional) seconds.
 _x_deadline() {
     local ms
@@ -60,10 +50,10 @@ _x_deadline() {
         _x_err "bad timeout '$1'"
         ms=10000
     }
-    printf '%s\n' "$(( $(_x_now_ms) + ms ))"
+    printf '%s\n' "$(( $(now_ms) + ms ))"
 }
 
-_x_expired() { [ "$(_x_now_ms)" -ge "$1" ]; }
+_x_expired() { [ "$(now_ms)" -ge "$1" ]; }
 
 # kill -0 succeeds on zombies, so check the state too.
 _x_alive() {
@@ -147,16 +137,6 @@ _x_start_watchdog() {
         [ "${X_KEEP_TMP:-0}" = 1 ] || rm -rf "$tmp"
     ) </dev/null >/dev/null 2>&1 &
     X_WATCHDOG_PID=$!
-}
-
-_x_require() {
-    local c missing=()
-    for c in "$@"; do
-        command -v "$c" >/dev/null 2>&1 || missing+=("$c")
-    done
-    if [ "${#missing[@]}" -gt 0 ]; then
-        fail "missing tools: ${missing[*]} (run tools/setup.sh --test)"
-    fi
 }
 
 # Waits for Xvfb on display $1 (pid $2); 0 = it is ours and answering,
@@ -255,10 +235,32 @@ pass() {
     printf 'PASS: %s\n' "$*"
 }
 
+# now_ms: milliseconds since the epoch; SECONDS is too coarse for short deadlines.
+now_ms() {
+    if [ -n "${EPOCHREALTIME:-}" ]; then
+        local t="${EPOCHREALTIME/,/.}"
+        printf '%s\n' "$(( ${t%.*} * 1000 + 10#$(printf '%.3s' "${t#*.}") ))"
+    else
+        date +%s%3N
+    fi
+}
+
+# x_require CMD...: fail, naming them, if any of the commands (or executable
+# paths) is missing. Tests install nothing: tools/setup.sh --test does.
+x_require() {
+    local c missing=()
+    for c in "$@"; do
+        command -v "$c" >/dev/null 2>&1 || missing+=("$c")
+    done
+    if [ "${#missing[@]}" -gt 0 ]; then
+        fail "missing tools: ${missing[*]} (run tools/setup.sh --test)"
+    fi
+}
+
 # x_start: start Xvfb on a free display plus openbox, export DISPLAY, install cleanup trap.
 x_start() {
     [ -z "$X_TMP" ] || fail "x_start called twice"
-    _x_require Xvfb xdpyinfo xprop xwininfo xdotool openbox timeout
+    x_require Xvfb xdpyinfo xprop xwininfo xdotool openbox timeout
 
     X_TMP="$(mktemp -d "${TMPDIR:-/tmp}/xlib.XXXXXX")" || fail "mktemp failed"
     : >"$X_TMP/pids"
@@ -358,6 +360,14 @@ x_launch() {
     APP_LOG="$log"
     X_APP_PIDS+=("$APP_PID" "$keeper")
     _x_record_pid "$keeper" "$APP_PID"
+}
+
+# x_adopt PID...: tear these down at exit like what x_launch started; for
+# daemons that something started on the test's behalf, out of its reach.
+x_adopt() {
+    [ -n "$X_TMP" ] || fail "x_adopt before x_start"
+    X_APP_PIDS+=("$@")
+    _x_record_pid "$@"
 }
 
 # x_wait_window NAME [TIMEOUT=10]: wait for visible windows titled exactly NAME; print their ids (decimal), newest last.
@@ -478,32 +488,6 @@ x_shot() {
     }
 }
 
-# x_pixel FILE X Y: print the colour at X,Y of FILE as RRGGBB (uppercase hex).
-x_pixel() {
-    local file="$1" x="$2" y="$3" out hex w h
-    out="$(timeout -k 2 30 convert "$file" -alpha off -depth 8 \
-        -format "%w %h %[hex:p{$x,$y}]" info: 2>/dev/null)" || {
-        _x_err "x_pixel: cannot read $file"
-        return 1
-    }
-    read -r w h hex <<<"$out"
-    if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ "$x" -ge "$w" ] || [ "$y" -ge "$h" ]; then
-        _x_err "x_pixel: $x,$y is outside the ${w}x${h} image"
-        return 1
-    fi
-    hex="${hex#\#}"
-    hex="$(printf '%s' "$hex" | tr 'a-f' 'A-F')"
-    # Older/newer versions differ: 16-bit gives 12 digits, alpha adds 2, grey may give 2.
-    case "${#hex}" in
-        6) ;;
-        8) hex="${hex:0:6}" ;;
-        12 | 16) hex="${hex:0:2}${hex:4:2}${hex:8:2}" ;;
-        2) hex="$hex$hex$hex" ;;
-        *) _x_err "x_pixel: unexpected colour '$hex'"; return 1 ;;
-    esac
-    printf '%s\n' "$hex"
-}
-
 # x_wait_exit PID [TIMEOUT=10]: wait for PID to exit; print its exit status (128+N if killed by signal N).
 x_wait_exit() {
     local pid="$1" timeout="${2:-10}" st ours=0
@@ -541,22 +525,6 @@ x_windows_of() {
     { _x_t xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true; } | sort -n -u
 }
 
-# x_ensure_tool CMD PKG: install Debian package PKG, the way tools/setup.sh does,
-# when CMD is not on the PATH; returns 1 if it still is not.
-x_ensure_tool() {
-    local cmd="$1" pkg="$2" as_root=()
-    command -v "$cmd" >/dev/null 2>&1 && return 0
-    if [ "$(id -u)" -ne 0 ]; then
-        command -v sudo >/dev/null 2>&1 || { _x_err "x_ensure_tool: $cmd missing; install $pkg as root"; return 1; }
-        as_root=(sudo -n)
-    fi
-    _x_err "installing $pkg for $cmd"
-    "${as_root[@]}" apt-get update >/dev/null 2>&1 || true
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y --no-install-recommends "$pkg" >/dev/null 2>&1 || true
-    command -v "$cmd" >/dev/null 2>&1 || { _x_err "x_ensure_tool: could not install $pkg"; return 1; }
-}
-
 # x_close WID: ask the wm to close WID (_NET_CLOSE_WINDOW), as its close box does;
 # unlike xdotool windowclose, which destroys the window behind the program's back.
 x_close() {
@@ -565,13 +533,27 @@ x_close() {
     _x_settle
 }
 
-# x_pixels FILE X,Y...: set X_PIX to the colours (RRGGBB) at the points, read in one go.
+# x_pixels FILE X,Y...: set X_PIX to the colours at the points as RRGGBB
+# (uppercase hex), read in one go; fails on a point outside the image.
 x_pixels() {
-    local file="$1" fmt="" p
+    local file="$1" fmt="%w %h\n" p out w h x y
     shift
     X_PIX=()
     for p in "$@"; do fmt+="%[hex:p{$p}]\n"; done
-    mapfile -t X_PIX < <(timeout -k 2 30 convert "$file" -alpha off -depth 8 -format "$fmt" info: 2>/dev/null |
+    out="$(timeout -k 2 30 convert "$file" -alpha off -depth 8 -format "$fmt" info: 2>/dev/null)" || {
+        _x_err "x_pixels: cannot read $file"
+        return 1
+    }
+    read -r w h <<<"${out%%$'\n'*}"
+    for p in "$@"; do
+        x="${p%,*}" y="${p#*,}"
+        if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ "$x" -ge "$w" ] || [ "$y" -ge "$h" ]; then
+            _x_err "x_pixels: $p is outside the ${w}x${h} image"
+            return 1
+        fi
+    done
+    # Versions differ: 16-bit gives 12 digits, alpha adds 2, grey may give 2.
+    mapfile -t X_PIX < <(printf '%s\n' "$out" | tail -n +2 |
         awk '{ h = toupper($0); sub(/^#/, "", h)
                if (length(h) == 8) h = substr(h, 1, 6)
                else if (length(h) >= 12) h = substr(h, 1, 2) substr(h, 5, 2) substr(h, 9, 2)
