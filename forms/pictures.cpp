@@ -121,6 +121,7 @@ QString decode(const QByteArray& bytes, QImage& image)
     buffer.setData(bytes);
     const QByteArray format = formatOf(bytes);
     QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(format.isEmpty());
     image = reader.read();
     if (image.isNull())
         return QStringLiteral("it is not a picture that can be read (%1)").arg(reader.errorString());
