@@ -198,15 +198,17 @@ QImage drawButton(const QString& word, int w, int h, int pixelSize)
 
 QImage drawBanner()
 {
+    // Laid out on a 879 x 91 strip, drawn at the 297 x 49 pixels the title window
+    // shows it at, so that it needs no scaling there.
     const int w = 879, h = 91;
     const QString text = QStringLiteral("Velmora  Capacitor Colour Code");
-    QImage img(w, h, QImage::Format_RGB32);
+    QImage img(297, 49, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
     setupPainter(p);
+    p.scale(img.width() / qreal(w), img.height() / qreal(h));
     // Width decides the size; the lettering is then stretched upward a little so it
-    // fills the strip. It is shown squeezed to about a third of its width, so bold
-    // strokes are needed to survive the scaling.
+    // fills the strip. Squeezed to about a third of its width, it needs bold strokes.
     const int px = fitPixelSize({text}, w - 24, h - 12, 80, QFont::Bold);
     const QFont font = makeFont(px, QFont::Bold);
     const QRectF ink = QFontMetricsF(font).tightBoundingRect(text);
